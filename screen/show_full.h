@@ -1,0 +1,18 @@
+// ShowFull: the 240 x 232 area at four grades over the whole page.
+//
+// Each pixel is three dots (left and right copy nibble bit 2, the middle
+// copies bit 1); picture rows 2k and 2k + 1 land on scan lines 3k and 3k + 1,
+// and lines 3k + 2 keep what the page held. Callers keep 0 <= x <= 17 and
+// 0 <= y <= 24; nothing is checked.
+#pragma once
+
+#include <cstdint>
+
+#include "picture/picture.h"
+#include "screen/hercules_page.h"
+
+namespace gav {
+
+void ShowFull(HerculesPage& page, const Picture& pic, std::int16_t x, std::int16_t y);
+
+}  // namespace gav

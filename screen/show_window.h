@@ -1,0 +1,16 @@
+// ShowWindow: a 180 x 174 window at eight grades, 4 x 2 dots a pixel, over
+// every displayed byte of the page. Callers keep 0 <= x <= 77 and
+// 0 <= y <= 82; nothing is checked. A nibble of 8 to 15 shows as its low
+// three bits.
+#pragma once
+
+#include <cstdint>
+
+#include "picture/picture.h"
+#include "screen/hercules_page.h"
+
+namespace gav {
+
+void ShowWindow(HerculesPage& page, const Picture& pic, std::int16_t x, std::int16_t y);
+
+}  // namespace gav

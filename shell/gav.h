@@ -1,0 +1,16 @@
+// The viewer from its command line to its exit code.
+#pragma once
+
+#include <string_view>
+
+#include "platform/devices.h"
+#include "shell/globals.h"
+
+namespace gav {
+
+// Runs the program with the first command-line argument (already split by
+// the caller) and returns its exit code. The run-time error report has been
+// written to standard output when the code came from a RuntimeError.
+int RunGav(std::string_view first_argument, Globals& globals, Devices devices);
+
+}  // namespace gav
