@@ -1,12 +1,17 @@
 // The viewer from its command line to its exit code.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/devices.h"
+#include "platform/runtime.h"
 #include "shell/globals.h"
 
 namespace gav {
+
+// "Runtime error NNN at SSSS:OOOO." and CR LF, the line standard output gets.
+std::string RuntimeErrorReport(const RuntimeError& error);
 
 // Runs the program with the first command-line argument (already split by
 // the caller) and returns its exit code. The run-time error report has been

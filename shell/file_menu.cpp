@@ -1,0 +1,76 @@
+#include "shell/file_menu.h"
+
+#include "platform/runtime.h"
+#include "shell/line_input.h"
+#include "shell/strings.h"
+
+namespace gav {
+namespace {
+
+std::uint8_t UpperCase(std::uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+void Write(ConsolePort port, std::string_view text) {
+  WriteText(port, text);
+  IoCheck(0, check::kConsoleWrite);
+}
+
+void NewLine(ConsolePort port) {
+  EndLine(port);
+  IoCheck(0, check::kConsoleWrite);
+}
+
+void Prompt(ConsolePort port, std::string_view prompt, std::string& target,
+            LineInputBuffer& buffer) {
+  Write(port, prompt);
+  AssignString(target, ReadLine(port, buffer));
+}
+
+}  // namespace
+
+std::string WithSeparator(std::string_view answer) {
+  std::string result(answer);
+  if (!answer.empty() && answer.back() != ':' && answer.back() != '\\') result += '\\';
+  return result;
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  std::string field(text.size() < width ? width - text.size() : 0, ' ');
+  field += text;
+  return field;
+}
+
+void DirectoryChoice(Globals& globals, Devices devices) {
+  const ConsolePort port{devices.keyboard, devices.console};
+  Prompt(port, kDirectoryPrompt, globals.FileName, globals.line_input);
+  AssignString(globals.FileName, WithSeparator(globals.FileName));
+  globals.PathPrefix = globals.FileName;
+
+  // The whole pattern is searched: cut to 79 characters it would name another directory.
+  const std::string pattern = globals.FileName + std::string(kPicturePattern);
+  bool found = devices.directory.FindFirst(pattern, kListingAttributes, globals.SearchEntry);
+  NewLine(port);
+  while (found) {
+    Write(port, RightAligned(globals.SearchEntry.name, kListingField));
+    found = devices.directory.FindNext(globals.SearchEntry);
+  }
+  NewLine(port);
+
+  Prompt(port, kSelectPrompt, globals.FileName, globals.line_input);
+  AssignString(globals.FileName, globals.PathPrefix + globals.FileName);
+}
+
+void RunFileMenu(Globals& globals, Devices devices) {
+  const ConsolePort port{devices.keyboard, devices.console};
+  Write(port, kMenuLine);
+  globals.Key = UpperCase(ReadKey(port));
+  NewLine(port);
+  if (globals.Key == kAnotherFile) {
+    Prompt(port, kFileNamePrompt, globals.FileName, globals.line_input);
+  } else if (globals.Key == kDirectory) {
+    DirectoryChoice(globals, devices);
+  }
+}
+
+}  // namespace gav

@@ -1,0 +1,104 @@
+// The viewing-key loop: keys read one at a time while a picture is shown.
+//
+// Every key code is one byte: a character's byte, or for an extended key
+// (0 then its scan code) the scan code, so F1 and ";" are the same key.
+// A code in kViewingKeys acts; any other code ends the viewing with Key = FFh.
+// The loop presents the page each time it comes to its wait for a key, and
+// reads exactly one key per turn: whatever is typed after the ending key
+// stays in the type-ahead for the next reader.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/devices.h"
+#include "shell/globals.h"
+
+namespace gav {
+
+// The nine window origins, in the help text's words. x steps by 30 columns
+// and y by 29 rows; a corner window of 180 x 174 reaches exactly to that
+// corner of the 240 x 232 full-screen area.
+//
+//        x:  0       30       60
+//   y:  0    Up-left  Up       Up-right
+//       29   left     Center   right
+//       58   Down-left Down    Down-right
+struct WindowPosition {
+  std::string_view name;
+  std::int16_t x;
+  std::int16_t y;
+};
+
+enum WindowPositionIndex : std::uint8_t {
+  kUpLeft,
+  kUp,
+  kUpRight,
+  kLeft,
+  kCenter,
+  kRight,
+  kDownLeft,
+  kDown,
+  kDownRight,
+};
+
+inline constexpr std::array<WindowPosition, 9> WindowPositions = {{
+    {"Up-left", 0, 0},
+    {"Up", 30, 0},
+    {"Up-right", 60, 0},
+    {"left", 0, 29},
+    {"Center", 30, 29},
+    {"right", 60, 29},
+    {"Down-left", 0, 58},
+    {"Down", 30, 58},
+    {"Down-right", 60, 58},
+}};
+
+enum class ViewingAction : std::uint8_t {
+  kWindow,      // ShowWindow at WindowPositions[argument]
+  kHardCopy,    // hard copy in mode `argument`, or the alert
+  kFullScreen,  // clear the graphics screen, then ShowFull
+};
+
+// One row: up to three codes that act alike.
+struct ViewingKey {
+  std::array<std::uint8_t, 3> codes;
+  std::size_t code_count;
+  std::string_view keys;  // the keys that give these codes
+  ViewingAction action;
+  std::uint8_t argument;
+};
+
+// The dispatch table, in the order the codes are tested. The extended keys
+// of the numeric pad (NumLock off) and its digits (NumLock on) share a row;
+// upper-case letters and ";<=" are the characters of the same codes.
+inline constexpr std::array<ViewingKey, 13> kViewingKeys = {{
+    {{0x47, 0x37}, 2, "Home G 7", ViewingAction::kWindow, kUpLeft},
+    {{0x49, 0x39}, 2, "PgUp I 9", ViewingAction::kWindow, kUpRight},
+    {{0x4F, 0x31}, 2, "End O 1", ViewingAction::kWindow, kDownLeft},
+    {{0x51, 0x33}, 2, "PgDn Q 3", ViewingAction::kWindow, kDownRight},
+    {{0x52, 0x30, 0x35}, 3, "Ins R 0 5", ViewingAction::kWindow, kCenter},
+    {{0x48, 0x38}, 2, "Up H 8", ViewingAction::kWindow, kUp},
+    {{0x4B, 0x34}, 2, "Left K 4", ViewingAction::kWindow, kLeft},
+    {{0x4D, 0x36}, 2, "Right M 6", ViewingAction::kWindow, kRight},
+    {{0x50, 0x32}, 2, "Down P 2", ViewingAction::kWindow, kDown},
+    {{0x3B}, 1, "F1 ;", ViewingAction::kHardCopy, 1},
+    {{0x3C}, 1, "F2 <", ViewingAction::kHardCopy, 2},
+    {{0x3D}, 1, "F3 =", ViewingAction::kHardCopy, 3},
+    {{0x53, 0x2E}, 2, "Del S .", ViewingAction::kFullScreen, 0},
+}};
+
+inline constexpr std::uint8_t kViewingEnded = 0xFF;
+
+// The row of a code, or nothing for a code that ends the viewing.
+std::optional<ViewingKey> FindViewingKey(std::uint8_t code);
+
+// Runs one viewing: KeyCount from 0, one more per key (the ending key too,
+// wrapping as a 16-bit counter), until a key outside the table. Graphics
+// mode stays as it was. Globals::Pic must hold the picture.
+void RunViewingKeys(Globals& globals, Devices devices);
+
+}  // namespace gav
