@@ -1,0 +1,195 @@
+// The controlling terminal as gav's console and keyboard.
+//
+// Terminal owns /dev/tty (never standard input or output, so redirecting them
+// changes nothing on the screen). From Open to destruction the terminal is in
+// raw mode with two things kept from the mode it was found in: ISIG, so the
+// terminal's own interrupt character (Ctrl-C) raises SIGINT, the break
+// request, Ctrl-Z raises SIGTSTP and Ctrl-\ SIGQUIT; and OPOST, so output is
+// processed as the user's terminal expects. The mode found at open is given
+// back on every way out: destruction, exit(), a crash or quit signal (the
+// handler restores it before the default action ends the program), and for
+// the time the program is stopped by Ctrl-Z.
+//
+// Process-wide signal handling (installed by WatchSignals, at the latest by
+// Terminal::Open or by the first TerminalKeyboard):
+//   SIGINT, SIGTERM, SIGHUP  the break request; a self-pipe wakes a waiting
+//                            key read. SIGHUP also marks the terminal gone:
+//                            writes to it are dropped from then on.
+//   SIGTSTP                  the terminal's mode and screen are given back,
+//                            the program stops; on SIGCONT raw mode and the
+//                            registered screen modes are taken again and a
+//                            redraw is requested.
+//   SIGWINCH                 a redraw is requested.
+//   SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
+//                            mode and screen given back, then the signal's
+//                            default action.
+//   SIGPIPE                  ignored.
+//
+// A redraw request is delivered in normal context, never from a handler: the
+// keyboard's wait calls the handler set by SetRedrawHandler.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace gav {
+
+// Installs the process-wide signal handlers above; later calls do nothing.
+void WatchSignals();
+// True once SIGINT, SIGTERM or SIGHUP has arrived. Nothing clears it: a break
+// request ends the program.
+bool BreakSignalled();
+// Readable whenever a watched signal has arrived since the last
+// DrainSignalWake; poll it beside the terminal while waiting.
+int SignalWakeDescriptor();
+void DrainSignalWake();
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  int pixel_width = 0;  // 0 when the terminal does not say
+  int pixel_height = 0;
+};
+
+class Terminal {
+ public:
+  // The controlling terminal in raw mode, or null when the process has none.
+  static std::unique_ptr<Terminal> Open();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // The /dev/tty descriptor, readable when input waits.
+  int Descriptor() const { return descriptor_; }
+
+  // Writes bytes exactly as given, in one write where the terminal takes them
+  // so. Meant for the sequences gav itself sends (graphics, screen modes).
+  // Dropped once the terminal has hung up.
+  void WriteRaw(std::string_view bytes);
+
+  // Writes the request in one write, then collects the terminal's replies
+  // until one for which `last` is true has come or timeout_ms has passed.
+  // Returns every reply collected, in order (each a whole control sequence or
+  // control string, ESC included). Keys typed meanwhile are kept for the
+  // keyboard, in order. An empty result: the terminal did not answer.
+  using ReplyTest = std::function<bool(std::string_view reply)>;
+  std::vector<std::string> Query(std::string_view request, const ReplyTest& last, int timeout_ms);
+
+  // The size from TIOCGWINSZ, pixels included when the terminal reports them.
+  std::optional<TerminalSize> Size() const;
+
+  // Screen modes the graphics display enters (alternate screen, hidden
+  // cursor): `leave` is written, from signal handlers too, whenever the
+  // terminal is handed back (stop, crash, quit, destruction while still
+  // registered); `enter` when it is taken again after a stop. At most
+  // kScreenModeSlots at once, each string at most kScreenModeBytes; returns a
+  // handle for UnregisterScreenMode, or -1 when there is no room.
+  static constexpr int kScreenModeSlots = 4;
+  static constexpr std::size_t kScreenModeBytes = 64;
+  int RegisterScreenMode(std::string_view enter, std::string_view leave);
+  void UnregisterScreenMode(int handle);
+
+  // Called (in normal context) from the keyboard's wait after a resize or a
+  // resume from a stop, so whoever shows graphics on the terminal redraws.
+  using RedrawHandler = std::function<void()>;
+  void SetRedrawHandler(RedrawHandler handler) { redraw_handler_ = std::move(handler); }
+  // Runs the redraw handler if a resize or resume arrived since the last call.
+  void ServiceRedraw();
+
+  // Key input. ReadInput reads what the terminal has sent without waiting and
+  // moves the decoded key bytes (and those kept by Query) into `keys`. It
+  // returns false once the terminal is gone (hung up, end of input).
+  bool ReadInput(std::deque<std::uint8_t>& keys);
+  // Milliseconds until a lone Esc (or an unfinished sequence) times out, or -1
+  // when nothing waits for a follow-up.
+  int PendingTimeoutMs() const;
+  // Ends what waits for a follow-up if its time has passed, e.g. a lone Esc.
+  void ExpirePending(std::deque<std::uint8_t>& keys);
+  bool Gone() const;
+
+  // How long a lone Esc waits for the rest of a sequence.
+  static constexpr std::chrono::milliseconds kEscapeWait{100};
+
+ private:
+  explicit Terminal(int descriptor);
+  // Reads what waits on the descriptor into the decoder; false when gone.
+  bool Drain();
+  void TakeDecoded(std::deque<std::uint8_t>& keys);
+
+  int descriptor_;
+  KeyDecoder decoder_;
+  std::deque<std::uint8_t> kept_keys_;
+  std::vector<std::string> unclaimed_replies_;
+  std::chrono::steady_clock::time_point pending_since_{};
+  bool end_of_input_ = false;
+  RedrawHandler redraw_handler_;
+};
+
+// A second source of keys beside the terminal: the graphics window.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // A descriptor readable when events wait, or -1.
+  virtual int EventDescriptor() = 0;
+  // How often to pump when there is no descriptor.
+  virtual int PollIntervalMs() = 0;
+  // Appends the key bytes of the events waiting; sets break_request for a
+  // break (the window closed, Ctrl-Break).
+  virtual void Pump(std::deque<std::uint8_t>& keys, bool& break_request) = 0;
+  // Called while waiting for a key, e.g. to redraw after an expose.
+  virtual void Idle() {}
+};
+
+// The type-ahead buffer: keys from the terminal and from the key source in one
+// queue, in the order they arrived. With neither a terminal nor a key source
+// every read is a break request, so a run without a terminal never hangs.
+class TerminalKeyboard : public Keyboard {
+ public:
+  explicit TerminalKeyboard(Terminal* terminal, KeySource* source = nullptr);
+  // The keys already queued stay queued when the source changes or goes.
+  void SetKeySource(KeySource* source) { source_ = source; }
+
+  bool KeyWaiting() override;
+  int ReadKey() override;
+  bool BreakPending() override;
+  void DiscardTypeAhead() override;
+
+ private:
+  // Gathers what the terminal and the source have, without waiting.
+  void Gather();
+  // Blocks in poll until input, a signal or a timeout.
+  void Wait();
+
+  Terminal* terminal_;
+  KeySource* source_;
+  std::deque<std::uint8_t> keys_;
+  bool break_pending_ = false;
+};
+
+// The 80-column teletype on the terminal; see platform/console.h. Written
+// with write(2) at once, no buffering.
+class TerminalConsole : public Console {
+ public:
+  explicit TerminalConsole(Terminal& terminal) : terminal_(terminal) {}
+  void Write(std::string_view text) override;
+  void NewLine() override;
+  void CursorBack() override;
+  void ClearScreen() override;
+
+ private:
+  Terminal& terminal_;
+  int column_ = 0;
+};
+
+}  // namespace gav
