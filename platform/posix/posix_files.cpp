@@ -1,0 +1,240 @@
+#include "platform/posix/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+
+namespace gav {
+
+namespace {
+
+// DOS error codes as the file services return them.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kInsufficientMemory = 8;
+
+// A DOS critical error n comes back from the call as 150 + n.
+//   n = 02h drive not ready   0Bh read fault   0Ch general failure
+constexpr int kCriticalBase = 150;
+constexpr int kDriveNotReady = kCriticalBase + 0x02;
+constexpr int kReadFault = kCriticalBase + 0x0B;
+constexpr int kGeneralFailure = kCriticalBase + 0x0C;
+
+constexpr int kFirstFileHandle = 5;
+
+struct ErrnoRow {
+  int error_number;
+  int dos_code;
+};
+
+//   Linux errno            DOS code
+//   ---------------------  -------------------------------------------
+//   ENOTDIR ENAMETOOLONG   3   path not found: the path cannot be walked
+//   ELOOP
+//   EMFILE ENFILE          4   no free handle
+//   EACCES EPERM EISDIR    5   access denied
+//   EROFS ETXTBSY
+//   EBADF                  6   invalid handle
+//   ENOMEM                 8   insufficient memory
+//   ENXIO ENODEV           152 drive not ready: a device node without its
+//   ENOMEDIUM ETIMEDOUT        device, a drive without its medium
+//   EIO (read)             161 read fault
+//   anything else          162 general failure
+// ENOENT depends on the step: 3 for a directory of the path, 2 for the file.
+constexpr std::array kErrnoTable{
+    ErrnoRow{ENOTDIR, kPathNotFound},    ErrnoRow{ENAMETOOLONG, kPathNotFound},
+    ErrnoRow{ELOOP, kPathNotFound},      ErrnoRow{EMFILE, kTooManyOpenFiles},
+    ErrnoRow{ENFILE, kTooManyOpenFiles}, ErrnoRow{EACCES, kAccessDenied},
+    ErrnoRow{EPERM, kAccessDenied},      ErrnoRow{EISDIR, kAccessDenied},
+    ErrnoRow{EROFS, kAccessDenied},      ErrnoRow{ETXTBSY, kAccessDenied},
+    ErrnoRow{EBADF, kInvalidHandle},     ErrnoRow{ENOMEM, kInsufficientMemory},
+    ErrnoRow{ENXIO, kDriveNotReady},     ErrnoRow{ENODEV, kDriveNotReady},
+    ErrnoRow{ENOMEDIUM, kDriveNotReady}, ErrnoRow{ETIMEDOUT, kDriveNotReady},
+};
+
+std::string ToSlashes(std::string_view dos_path) {
+  std::string path(dos_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldCase(x) == FoldCase(y);
+         });
+}
+
+// The entry of `directory` that matches `name` ignoring case; the first in
+// byte order when several do, so that the choice does not depend on the
+// order the file system keeps.
+std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
+  DIR* stream = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (stream == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string_view entry_name = entry->d_name;
+    if (SameIgnoringCase(entry_name, name) && (!found || entry_name < *found)) {
+      found = std::string(entry_name);
+    }
+  }
+  ::closedir(stream);
+  return found;
+}
+
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Waits until a descriptor somebody left non-blocking has data or end of file.
+void AwaitInput(int descriptor) {
+  pollfd request{descriptor, POLLIN, 0};
+  while (::poll(&request, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+int DosErrorFromErrno(int error_number, FileStep step) {
+  if (error_number == ENOENT) {
+    return step == FileStep::kOpenDirectory ? kPathNotFound : kFileNotFound;
+  }
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.error_number == error_number) return row.dos_code;
+  }
+  if (error_number == EIO && step == FileStep::kRead) return kReadFault;
+  return kGeneralFailure;
+}
+
+std::string ResolveDosPath(std::string_view dos_path) {
+  const std::string path = ToSlashes(dos_path);
+  std::string resolved = (!path.empty() && path.front() == '/') ? "/" : "";
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view component = std::string_view(path).substr(start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+    const std::string directory = resolved;
+    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    const std::size_t name_start = resolved.size();
+    resolved += component;
+    if (component == "." || component == ".." || Exists(resolved)) continue;
+    if (const auto match = FindIgnoringCase(directory, component)) {
+      resolved.replace(name_start, std::string::npos, *match);
+    }
+  }
+  // A trailing separator names a directory, which the open must then refuse.
+  if (!path.empty() && path.back() == '/' && !resolved.empty() && resolved.back() != '/') {
+    resolved += '/';
+  }
+  return resolved;
+}
+
+PosixFileSystem::~PosixFileSystem() {
+  for (const int descriptor : descriptors_) {
+    if (descriptor >= 0) ::close(descriptor);
+  }
+}
+
+OpenResult PosixFileSystem::Open(std::string_view path) {
+  if (path.empty()) return {kStandardInputHandle, 0};
+  const std::string linux_path = ResolveDosPath(path);
+  // Non-blocking only for the open itself: a FIFO without a writer must not
+  // hold the open forever (its read then finds end of file at once).
+  const int descriptor = ::open(linux_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) {
+    const int error_number = errno;
+    if (error_number == ENOENT && !IsDirectory(ParentOf(linux_path))) {
+      return {-1, DosErrorFromErrno(error_number, FileStep::kOpenDirectory)};
+    }
+    return {-1, DosErrorFromErrno(error_number, FileStep::kOpenFile)};
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    ::close(descriptor);
+    return {-1, kAccessDenied};
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+
+  auto free_slot = std::find(descriptors_.begin(), descriptors_.end(), -1);
+  if (free_slot == descriptors_.end()) {
+    descriptors_.push_back(descriptor);
+    free_slot = descriptors_.end() - 1;
+  } else {
+    *free_slot = descriptor;
+  }
+  return {kFirstFileHandle + static_cast<int>(free_slot - descriptors_.begin()), 0};
+}
+
+int PosixFileSystem::Descriptor(int handle) const {
+  if (handle == kStandardInputHandle) return STDIN_FILENO;
+  if (handle < kFirstFileHandle) return -1;
+  const auto index = static_cast<std::size_t>(handle - kFirstFileHandle);
+  return index < descriptors_.size() ? descriptors_[index] : -1;
+}
+
+ReadResult PosixFileSystem::Read(int handle, std::span<std::uint8_t> buffer) {
+  const int descriptor = Descriptor(handle);
+  if (descriptor < 0) return {0, kInvalidHandle};
+  // A terminal gives one line per request, as the console device did.
+  const bool one_line = ::isatty(descriptor) == 1;
+  std::size_t count = 0;
+  while (count < buffer.size()) {
+    const ssize_t got = ::read(descriptor, buffer.data() + count, buffer.size() - count);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        AwaitInput(descriptor);
+        continue;
+      }
+      return {count, DosErrorFromErrno(errno, FileStep::kRead)};
+    }
+    if (got == 0) break;
+    count += static_cast<std::size_t>(got);
+    if (one_line) break;
+  }
+  return {count, 0};
+}
+
+int PosixFileSystem::Close(int handle) {
+  if (handle >= 0 && handle < kFirstFileHandle) return 0;
+  const int descriptor = Descriptor(handle);
+  if (descriptor < 0) return kInvalidHandle;
+  descriptors_[static_cast<std::size_t>(handle - kFirstFileHandle)] = -1;
+  // The descriptor is gone whatever close says; only its error is reported.
+  if (::close(descriptor) != 0 && errno != EINTR) {
+    return DosErrorFromErrno(errno, FileStep::kClose);
+  }
+  return 0;
+}
+
+}  // namespace gav

@@ -1,0 +1,56 @@
+// The DOS file services over the Linux file system.
+//
+// Paths are taken as DOS paths: a backslash separates directories like a
+// slash, and a component that does not exist under its exact name is found
+// under a name that differs only in letter case. A drive prefix such as "C:"
+// is an ordinary name here and so normally finds nothing. Files open for
+// reading only. The empty path is standard input, handle 0.
+//
+// A read request is served the way a DOS read of a disk file is: the count
+// comes back short only at end of file. From a pipe, a FIFO or a redirected
+// standard input that means reading on until the count or end of file; from
+// a terminal it means one typed line, as the DOS console device gives.
+//
+// Linux errors become DOS error codes (docs/dos-errors.md).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace gav {
+
+// The file operation a Linux error came from; some errors mean different
+// things in each (a missing name is "no such file" at the last component
+// of a path, "no such directory" before it).
+enum class FileStep { kOpenDirectory, kOpenFile, kRead, kClose };
+
+// The DOS error code for a Linux errno value met in the given step.
+int DosErrorFromErrno(int error_number, FileStep step);
+
+// The Linux path a DOS path names: separators turned, and each component
+// that is missing under its exact name replaced by the first (in byte order)
+// entry of its directory that matches it ignoring ASCII letter case.
+std::string ResolveDosPath(std::string_view dos_path);
+
+class PosixFileSystem : public FileSystem {
+ public:
+  PosixFileSystem() = default;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+  ~PosixFileSystem() override;
+
+  OpenResult Open(std::string_view path) override;
+  ReadResult Read(int handle, std::span<std::uint8_t> buffer) override;
+  int Close(int handle) override;
+
+ private:
+  // The Linux descriptor behind a DOS handle, -1 when the handle is not open.
+  int Descriptor(int handle) const;
+
+  std::vector<int> descriptors_;  // DOS handle 5 + i is descriptors_[i]; -1 free
+};
+
+}  // namespace gav
