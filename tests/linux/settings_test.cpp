@@ -1,0 +1,98 @@
+#include "platform/linux/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/linux/linux_devices.h"
+
+namespace gav {
+namespace {
+
+Environment From(const std::map<std::string, std::string>& variables) {
+  return [variables](const char* name) -> const char* {
+    const auto it = variables.find(name);
+    return it == variables.end() ? nullptr : it->second.c_str();
+  };
+}
+
+TEST(Settings, NothingSetGivesTheDefaults) {
+  const Settings settings = ReadSettings(From({}));
+  EXPECT_EQ(settings.display, DisplayKind::kAuto);
+  EXPECT_FALSE(settings.terminal_graphics.has_value());
+  EXPECT_FALSE(settings.printer_path.has_value());
+  EXPECT_FALSE(settings.printer_status.has_value());
+  EXPECT_EQ(settings.speaker, SpeakerKind::kAuto);
+}
+
+TEST(Settings, EveryWordIsRead) {
+  const Settings settings =
+      ReadSettings(From({{"GAV_DISPLAY", "terminal"},
+                         {"GAV_TERMINAL_GRAPHICS", "kitty"},
+                         {"GAV_PRINTER", "/dev/usb/lp0"},
+                         {"GAV_PRINTER_STATUS", "2a"},
+                         {"GAV_SPEAKER", "bell"}}));
+  EXPECT_EQ(settings.display, DisplayKind::kTerminal);
+  EXPECT_EQ(settings.terminal_graphics, TerminalGraphics::kKitty);
+  EXPECT_EQ(settings.printer_path, "/dev/usb/lp0");
+  EXPECT_EQ(settings.printer_status, 0x2A);
+  EXPECT_EQ(settings.speaker, SpeakerKind::kBell);
+}
+
+TEST(Settings, RecordCreatesTheMissingDirectory) {
+  const std::filesystem::path base = ::testing::TempDir() + "/gav-settings-record";
+  std::filesystem::remove_all(base);
+  const std::string directory = (base / "deeper" / "frames").string();
+  const Settings settings = ReadSettings(From({{"GAV_DISPLAY", "record:" + directory}}));
+  EXPECT_EQ(settings.display, DisplayKind::kRecord);
+  EXPECT_EQ(settings.record_directory, directory);
+  EXPECT_TRUE(std::filesystem::is_directory(directory));
+}
+
+struct BadSetting {
+  const char* name;
+  const char* variable;
+  std::string value;
+  const char* message_part;
+};
+
+class UnusableSetting : public ::testing::TestWithParam<BadSetting> {};
+
+TEST_P(UnusableSetting, RefusedWithOneLineNamingTheVariable) {
+  const BadSetting& bad = GetParam();
+  try {
+    ReadSettings(From({{bad.variable, bad.value}}));
+    FAIL() << "accepted " << bad.value;
+  } catch (const SettingError& error) {
+    EXPECT_TRUE(error.message.starts_with(bad.variable)) << error.message;
+    EXPECT_NE(error.message.find(bad.message_part), std::string::npos) << error.message;
+    EXPECT_EQ(error.message.find('\n'), std::string::npos);
+    EXPECT_EQ(error.message.find('\x1b'), std::string::npos);
+  }
+}
+
+const BadSetting kBadSettings[] = {
+    {"UnknownDisplayWord", "GAV_DISPLAY", "vga", "expected"},
+    {"DisplayWordInCapitals", "GAV_DISPLAY", "WINDOW", "expected"},
+    {"RecordWithoutDirectory", "GAV_DISPLAY", "record:", "record:DIR"},
+    {"RecordIntoAFile", "GAV_DISPLAY", "record:/dev/null", "/dev/null"},
+    {"EscapeSequenceInValueNotEchoed", "GAV_DISPLAY", "\x1b[2Jx", "expected"},
+    {"UnknownTerminalGraphics", "GAV_TERMINAL_GRAPHICS", "ascii", "expected"},
+    {"StatusOneDigit", "GAV_PRINTER_STATUS", "8", "two hex digits"},
+    {"StatusThreeDigits", "GAV_PRINTER_STATUS", "090", "two hex digits"},
+    {"StatusNotHex", "GAV_PRINTER_STATUS", "0x", "two hex digits"},
+    {"StatusSigned", "GAV_PRINTER_STATUS", "-8", "two hex digits"},
+    {"UnknownSpeaker", "GAV_SPEAKER", "beep", "expected"},
+    {"WavWithoutFile", "GAV_SPEAKER", "wav:", "wav:FILE"},
+    {"WavIntoADirectory", "GAV_SPEAKER", "wav:/tmp", "directory"},
+    {"WavInMissingFolder", "GAV_SPEAKER", "wav:/nonexistent-folder/x.wav", "cannot write"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnusableSetting, ::testing::ValuesIn(kBadSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gav
