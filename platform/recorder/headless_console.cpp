@@ -1,0 +1,54 @@
+#include "platform/recorder/headless_console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/terminal/visible_text.h"
+
+namespace gav {
+namespace {
+constexpr int kColumns = 80;
+}  // namespace
+
+void HeadlessConsole::Send(std::string_view bytes) {
+  // A closed or full standard error loses the text; the run goes on.
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void HeadlessConsole::Write(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  visible::ForEachCell(text, [&](std::string_view cell) {
+    out += cell;
+    if (++column_ == kColumns) {
+      out += '\n';
+      column_ = 0;
+    }
+  });
+  Send(out);
+}
+
+void HeadlessConsole::NewLine() {
+  Send("\n");
+  column_ = 0;
+}
+
+void HeadlessConsole::CursorBack() {
+  if (column_ == 0) return;
+  Send("\b");
+  --column_;
+}
+
+void HeadlessConsole::ClearScreen() {
+  if (column_ != 0) Send("\n");
+  column_ = 0;
+}
+
+}  // namespace gav
