@@ -1,0 +1,101 @@
+// Graphics mode in a window of the desktop (SDL2, software rendering).
+//
+// The window exists only while graphics mode is on: Open creates it (the
+// video subsystem is started at the first Open, never at program start) and
+// Close destroys it. It shows the 720 x 348 page dot for dot with the shape
+// of the old monitor, where the page filled a 4:3 screen (a dot about 1.55
+// times as tall as wide): scaled by nearest neighbour into the largest 4:3
+// area of the window, black bars around it, redrawn on expose and resize.
+// A lit dot is white.
+//
+// While open the window is the keyboard's second key source (window_keys.h
+// tells the codes); closing the window or Ctrl+C / Ctrl+Break in it is the
+// break request. Keys already queued stay queued when it closes.
+//
+// SDL is kept away from the process's signals (the terminal owns SIGINT and
+// friends) and from the GL stack (the software renderer costs a fraction of
+// the time and memory for a page this small).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/terminal/terminal.h"
+#include "platform/window/window_keys.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace gav {
+
+struct WindowRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowRect&) const = default;
+};
+
+// The largest 4:3 area of a width x height drawing area, centred.
+WindowRect LetterboxRect(int width, int height);
+
+// The window's first size: 720 x 540 times the largest whole factor that fits
+// in nine tenths of the usable desktop (at least 1).
+WindowRect FirstWindowSize(int desktop_width, int desktop_height);
+
+// Writes the page as 720 x 348 ARGB8888 pixels (pitch in bytes).
+void ExpandPage(const VideoPage& page, std::uint32_t* pixels, int pitch);
+
+inline constexpr std::uint32_t kLitPixel = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kDarkPixel = 0xFF000000u;
+
+class WindowDisplay : public Display, public KeySource {
+ public:
+  // `keyboard` gets the window as its key source while the window is open
+  // (null: the window's keys go nowhere, as in a benchmark).
+  static std::unique_ptr<WindowDisplay> Create(TerminalKeyboard* keyboard);
+  ~WindowDisplay() override;
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  // Throws DisplayUnavailable when no window can be had.
+  void Open() override;
+  void Present(const VideoPage& page) override;
+  void Close() override;
+  void SetTitle(std::string_view picture_name) override;
+
+  int EventDescriptor() override;
+  int PollIntervalMs() override { return kPollIntervalMs; }
+  void Pump(std::deque<std::uint8_t>& keys, bool& break_request) override;
+
+  bool IsOpen() const { return window_ != nullptr; }
+  std::uint32_t WindowId() const;
+
+  static constexpr int kPollIntervalMs = 20;
+
+ private:
+  explicit WindowDisplay(TerminalKeyboard* keyboard) : keyboard_(keyboard) {}
+  void Draw();
+  void Destroy();
+
+  TerminalKeyboard* keyboard_;
+  bool video_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int event_descriptor_ = -1;
+  std::string title_ = "gav";
+  VideoPage page_{};
+  bool page_shown_ = false;
+  WindowKeyReader key_reader_;
+};
+
+// The window title for a picture: "gav - NAME"; bytes that are not UTF-8 show as '?'.
+std::string WindowTitle(std::string_view picture_name);
+
+}  // namespace gav
