@@ -43,7 +43,8 @@ void PrepareRecordDirectory(const char* variable, std::string_view value,
     partial = directory.substr(0, position);
     if (partial.empty()) continue;
     if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) {
-      Refuse(variable, value, std::string("cannot create ") + partial + ": " + std::strerror(errno));
+      Refuse(variable, value,
+             std::string("cannot create ") + partial + ": " + std::strerror(errno));
     }
   }
   struct stat status {};
@@ -124,7 +125,8 @@ Settings ReadSettings(const Environment& environment) {
     const int high = value->size() == 2 ? HexDigit((*value)[0]) : -1;
     const int low = value->size() == 2 ? HexDigit((*value)[1]) : -1;
     if (high < 0 || low < 0) {
-      Refuse("GAV_PRINTER_STATUS", *value, "expected a status byte as two hex digits, such as 90 or 08");
+      Refuse("GAV_PRINTER_STATUS", *value,
+             "expected a status byte as two hex digits, such as 90 or 08");
     }
     settings.printer_status = static_cast<std::uint8_t>(high * 16 + low);
   }

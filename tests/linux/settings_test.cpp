@@ -29,12 +29,11 @@ TEST(Settings, NothingSetGivesTheDefaults) {
 }
 
 TEST(Settings, EveryWordIsRead) {
-  const Settings settings =
-      ReadSettings(From({{"GAV_DISPLAY", "terminal"},
-                         {"GAV_TERMINAL_GRAPHICS", "kitty"},
-                         {"GAV_PRINTER", "/dev/usb/lp0"},
-                         {"GAV_PRINTER_STATUS", "2a"},
-                         {"GAV_SPEAKER", "bell"}}));
+  const Settings settings = ReadSettings(From({{"GAV_DISPLAY", "terminal"},
+                                               {"GAV_TERMINAL_GRAPHICS", "kitty"},
+                                               {"GAV_PRINTER", "/dev/usb/lp0"},
+                                               {"GAV_PRINTER_STATUS", "2a"},
+                                               {"GAV_SPEAKER", "bell"}}));
   EXPECT_EQ(settings.display, DisplayKind::kTerminal);
   EXPECT_EQ(settings.terminal_graphics, TerminalGraphics::kKitty);
   EXPECT_EQ(settings.printer_path, "/dev/usb/lp0");

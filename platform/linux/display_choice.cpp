@@ -1,0 +1,76 @@
+#include "platform/linux/display_choice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/recorder/null_display.h"
+#include "platform/recorder/record_display.h"
+#include "platform/terminal/terminal.h"
+#if GAV_HAVE_WINDOW
+#include "platform/terminal/graphics/display_chain.h"
+#include "platform/window/window_display.h"
+#endif
+#if GAV_HAVE_TERMINAL_GRAPHICS && __has_include("platform/terminal/graphics/terminal_display.h")
+#include "platform/terminal/graphics/terminal_display.h"
+#define GAV_TERMINAL_DISPLAY 1
+#endif
+
+namespace gav {
+
+namespace {
+
+bool GraphicalSession() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+}  // namespace
+
+std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
+                                       TerminalKeyboard& keyboard) {
+  switch (settings.display) {
+    case DisplayKind::kNone:
+      return std::make_unique<NullDisplay>();
+    case DisplayKind::kRecord:
+      return std::make_unique<RecordDisplay>(settings.record_directory);
+    case DisplayKind::kAuto:
+    case DisplayKind::kWindow:
+    case DisplayKind::kTerminal:
+      break;
+  }
+#if GAV_HAVE_WINDOW
+  std::vector<FallbackDisplay::Choice> choices;
+  const bool window_named = settings.display == DisplayKind::kWindow;
+  const bool terminal_named = settings.display == DisplayKind::kTerminal;
+  if (window_named || (settings.display == DisplayKind::kAuto && GraphicalSession())) {
+    choices.push_back({"window", WindowDisplay::Create(&keyboard), window_named});
+  }
+#if GAV_TERMINAL_DISPLAY
+  if (terminal != nullptr) {
+    choices.push_back({"terminal",
+                       std::make_unique<TerminalDisplay>(*terminal, settings.terminal_graphics),
+                       terminal_named});
+  } else if (terminal_named) {
+    std::fputs("gav: GAV_DISPLAY=terminal: there is no terminal; nothing is shown\n", stderr);
+  }
+#else
+  (void)terminal;
+  (void)terminal_named;
+#endif
+  choices.push_back({"none", std::make_unique<NullDisplay>(), false});
+  return std::make_unique<FallbackDisplay>(std::move(choices));
+#else
+  (void)terminal;
+  (void)keyboard;
+  if (settings.display != DisplayKind::kAuto) {
+    std::fputs("gav: this build has no window or terminal graphics; nothing is shown\n", stderr);
+  }
+  return std::make_unique<NullDisplay>();
+#endif
+}
+
+}  // namespace gav

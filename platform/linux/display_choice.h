@@ -1,0 +1,20 @@
+// The display GAV_DISPLAY asks for, with the ones further down the list
+// (window, terminal, nothing) standing by for when it cannot be had.
+#pragma once
+
+#include <memory>
+
+#include "platform/display.h"
+#include "platform/linux/settings.h"
+
+namespace gav {
+
+class Terminal;
+class TerminalKeyboard;
+
+// Nothing is opened here: a window or terminal graphics are tried when
+// graphics mode is first entered.
+std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
+                                       TerminalKeyboard& keyboard);
+
+}  // namespace gav

@@ -1,0 +1,66 @@
+#include "platform/linux/speaker_choice.h"
+
+#include <functional>
+#include <utility>
+
+#include "platform/recorder/bell_speaker.h"
+#include "platform/recorder/null_speaker.h"
+#include "platform/recorder/wav_speaker.h"
+#include "platform/terminal/terminal.h"
+#if GAV_HAVE_SOUND
+#include "platform/sound/sdl_speaker.h"
+#endif
+
+namespace gav {
+
+namespace {
+
+std::function<void()> BellOf(Terminal* terminal) {
+  if (terminal == nullptr) return [] {};
+  return [terminal] { terminal->WriteRaw("\a"); };
+}
+
+// The sound device is opened at the first tone, not at start-up: most runs
+// never sound the alert. Without a device the terminal bell stands in.
+class AutoSpeaker : public Speaker {
+ public:
+  explicit AutoSpeaker(Terminal* terminal) : terminal_(terminal) {}
+
+  void Sound(unsigned hertz) override { Chosen().Sound(hertz); }
+  void NoSound() override {
+    if (chosen_) chosen_->NoSound();
+  }
+  void Delay(unsigned milliseconds) override { Chosen().Delay(milliseconds); }
+
+ private:
+  Speaker& Chosen() {
+    if (!chosen_) {
+#if GAV_HAVE_SOUND
+      chosen_ = SdlSpeaker::TryOpen();
+#endif
+      if (!chosen_) chosen_ = std::make_unique<BellSpeaker>(BellOf(terminal_));
+    }
+    return *chosen_;
+  }
+
+  Terminal* terminal_;
+  std::unique_ptr<Speaker> chosen_;
+};
+
+}  // namespace
+
+std::unique_ptr<Speaker> ChooseSpeaker(const Settings& settings, Terminal* terminal) {
+  switch (settings.speaker) {
+    case SpeakerKind::kNone:
+      return std::make_unique<NullSpeaker>();
+    case SpeakerKind::kWav:
+      return std::make_unique<WavSpeaker>(settings.wav_path);
+    case SpeakerKind::kBell:
+      return std::make_unique<BellSpeaker>(BellOf(terminal));
+    case SpeakerKind::kAuto:
+      break;
+  }
+  return std::make_unique<AutoSpeaker>(terminal);
+}
+
+}  // namespace gav
