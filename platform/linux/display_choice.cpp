@@ -20,6 +20,7 @@
 
 namespace gav {
 
+#if GAV_HAVE_WINDOW
 namespace {
 
 bool GraphicalSession() {
@@ -29,6 +30,7 @@ bool GraphicalSession() {
 }
 
 }  // namespace
+#endif
 
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
                                        TerminalKeyboard& keyboard) {
