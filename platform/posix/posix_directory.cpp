@@ -83,6 +83,7 @@ std::uint8_t Attributes(std::string_view name, const struct stat* status) {
 }  // namespace
 
 bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
+  if (pattern.empty()) return false;  // a path alone names no entry to find
   const Halves name_halves = SplitAtLastDot(name);
   const Halves pattern_halves = SplitAtLastDot(pattern);
   return MatchesHalf(name_halves.base, pattern_halves.base) &&

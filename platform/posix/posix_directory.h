@@ -12,7 +12,8 @@
 //   ?   any one character, or nothing once the name's half has ended
 //   *   the rest of the half, whatever it holds
 // so "*.PIC" matches FACE.PIC, face.pic, my.photo.pic and .x.pic, but
-// neither face.pict nor face.pic.bak. Names are not cut to 8.3 first.
+// neither face.pict nor face.pic.bak. Names are not cut to 8.3 first. An
+// empty name pattern (a pattern ending in a separator) matches nothing.
 //
 // The attribute mask works as on DOS: directories (10h) and hidden names
 // (02h, a leading dot here) are found only when the mask asks for them;

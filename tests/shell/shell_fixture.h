@@ -1,0 +1,64 @@
+// What the shell tests share: fixture pictures and a run of the shell on the fakes.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture/picture.h"
+#include "screen/show_full.h"
+#include "shell/globals.h"
+#include "tests/fakes/fakes.h"
+
+namespace gav::testing {
+
+// A picture whose every 16 x 16 block has its own grade pattern, so that two
+// window origins never give the same page.
+inline std::vector<std::uint8_t> PatternPictureBytes(std::uint8_t salt = 0) {
+  std::vector<std::uint8_t> bytes(kPictureBytes);
+  std::uint32_t state = 12345U + salt;
+  for (std::uint8_t& byte : bytes) {
+    state = state * 1103515245U + 12345U;
+    byte = static_cast<std::uint8_t>((state >> 16) & 0x77);
+  }
+  return bytes;
+}
+
+inline Picture PictureFrom(const std::vector<std::uint8_t>& bytes) {
+  Picture picture{};
+  std::copy(bytes.begin(), bytes.end(), picture.begin());
+  return picture;
+}
+
+// The driver file the build writes beside gav.
+inline std::vector<std::uint8_t> DriverFileBytes() {
+  std::ifstream file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The page right after graphics mode was entered and the full view drawn.
+inline HerculesPage FullViewPage(const Picture& picture) {
+  HerculesPage page{};
+  ShowFull(page, picture, 0, 0);
+  return page;
+}
+
+// The fakes, the program-wide variables and a working directory holding
+// the driver file and the pictures FACE.PIC and HOUSE.PIC.
+struct ShellRun {
+  FakeDevices devices;
+  std::unique_ptr<Globals> globals = std::make_unique<Globals>();
+
+  ShellRun() {
+    devices.files.files["HERC.BGI"].bytes = DriverFileBytes();
+    devices.files.files["FACE.PIC"].bytes = PatternPictureBytes(1);
+    devices.files.files["HOUSE.PIC"].bytes = PatternPictureBytes(2);
+  }
+  void RemoveDriver() { devices.files.files.erase("HERC.BGI"); }
+  std::string Console() const { return devices.console.transcript; }
+};
+
+}  // namespace gav::testing

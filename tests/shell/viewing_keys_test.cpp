@@ -1,0 +1,269 @@
+// The viewing-key loop on the fakes: each code, the counter, the type-ahead.
+#include "shell/viewing_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hardcopy/hard_copy.h"
+#include "screen/show_full.h"
+#include "screen/show_window.h"
+#include "shell/gav.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace gav::testing {
+namespace {
+
+enum class Effect { kWindow, kHardCopy, kFullScreen, kEnd };
+
+// Each code as the dispatch rules give it, with the expected window origin
+// or hard copy mode.
+struct CodeCase {
+  const char* name;
+  std::uint8_t code;
+  Effect effect;
+  std::int16_t x_or_mode;
+  std::int16_t y;
+};
+
+constexpr CodeCase kCodeCases[] = {
+    {"HomeUpLeft", 0x47, Effect::kWindow, 0, 0},
+    {"Digit7UpLeft", 0x37, Effect::kWindow, 0, 0},
+    {"PgUpUpRight", 0x49, Effect::kWindow, 60, 0},
+    {"Digit9UpRight", 0x39, Effect::kWindow, 60, 0},
+    {"EndDownLeft", 0x4F, Effect::kWindow, 0, 58},
+    {"Digit1DownLeft", 0x31, Effect::kWindow, 0, 58},
+    {"PgDnDownRight", 0x51, Effect::kWindow, 60, 58},
+    {"Digit3DownRight", 0x33, Effect::kWindow, 60, 58},
+    {"InsCenter", 0x52, Effect::kWindow, 30, 29},
+    {"Digit0Center", 0x30, Effect::kWindow, 30, 29},
+    {"Digit5Center", 0x35, Effect::kWindow, 30, 29},
+    {"UpArrowUp", 0x48, Effect::kWindow, 30, 0},
+    {"Digit8Up", 0x38, Effect::kWindow, 30, 0},
+    {"LeftArrowLeft", 0x4B, Effect::kWindow, 0, 29},
+    {"Digit4Left", 0x34, Effect::kWindow, 0, 29},
+    {"RightArrowRight", 0x4D, Effect::kWindow, 60, 29},
+    {"Digit6Right", 0x36, Effect::kWindow, 60, 29},
+    {"DownArrowDown", 0x50, Effect::kWindow, 30, 58},
+    {"Digit2Down", 0x32, Effect::kWindow, 30, 58},
+    {"F1Mode1", 0x3B, Effect::kHardCopy, 1, 0},
+    {"F2Mode2", 0x3C, Effect::kHardCopy, 2, 0},
+    {"F3Mode3", 0x3D, Effect::kHardCopy, 3, 0},
+    {"DelFullScreen", 0x53, Effect::kFullScreen, 0, 0},
+    {"FullStopFullScreen", 0x2E, Effect::kFullScreen, 0, 0},
+    {"EscEnds", 0x1B, Effect::kEnd, 0, 0},
+    {"LowerCaseGEnds", 'g', Effect::kEnd, 0, 0},
+    {"F4OrGreaterThanEnds", 0x3E, Effect::kEnd, 0, 0},
+    {"PadFiveExtendedEnds", 0x4C, Effect::kEnd, 0, 0},
+    {"F10Ends", 0x44, Effect::kEnd, 0, 0},
+    {"CtrlCCharacterEnds", 0x03, Effect::kEnd, 0, 0},
+    {"CodeFFEnds", 0xFF, Effect::kEnd, 0, 0},
+    {"ScanCodeZeroEnds", 0x00, Effect::kEnd, 0, 0},
+};
+
+struct Viewing {
+  FakeDevices devices;
+  std::unique_ptr<Globals> globals = std::make_unique<Globals>();
+  Picture picture = PictureFrom(PatternPictureBytes(3));
+
+  Viewing() {
+    globals->Pic = std::make_unique<Picture>(picture);
+    globals->graph.initialised = true;
+    globals->page.fill(0xFF);  // every dot lit, so any write shows
+  }
+  // Runs the loop; true when it ended, false when the keys ran out (a break).
+  bool Run() {
+    try {
+      RunViewingKeys(*globals, devices.All());
+      return true;
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 255);
+      return false;
+    }
+  }
+};
+
+void CheckOneKey(const CodeCase& c, bool extended) {
+  Viewing viewing;
+  if (extended) {
+    viewing.devices.keyboard.Extended(c.code);
+  } else if (c.code != 0) {
+    viewing.devices.keyboard.Type({c.code});
+  } else {
+    return;  // a character 0 is the start of an extended key
+  }
+  HerculesPage expected_page;
+  expected_page.fill(0xFF);
+  std::vector<std::uint8_t> expected_printer;
+  switch (c.effect) {
+    case Effect::kWindow:
+      ShowWindow(expected_page, viewing.picture, c.x_or_mode, c.y);
+      break;
+    case Effect::kHardCopy: {
+      RecordingPrinter printer;
+      FakeKeyboard keyboard;
+      FakeConsole console;
+      std::uint32_t seed = 0;
+      HardCopy(viewing.picture, 0, 0, c.x_or_mode, seed,
+               HardCopyDevices{printer, ConsolePort{keyboard, console}});
+      expected_printer = printer.bytes;
+      break;
+    }
+    case Effect::kFullScreen:
+      expected_page.fill(0);
+      ShowFull(expected_page, viewing.picture, 0, 0);
+      break;
+    case Effect::kEnd:
+      break;
+  }
+  // An acting key leaves the loop waiting for the next key, which the empty
+  // keyboard answers with a break; an ending key returns.
+  EXPECT_EQ(viewing.Run(), c.effect == Effect::kEnd);
+  EXPECT_EQ(viewing.globals->KeyCount, 1);
+  EXPECT_EQ(viewing.globals->Key, c.effect == Effect::kEnd ? 0xFF : c.code);
+  EXPECT_EQ(viewing.globals->page == expected_page, true);
+  EXPECT_EQ(viewing.devices.printer.bytes, expected_printer);
+  EXPECT_TRUE(viewing.devices.speaker.spans.empty());
+}
+
+TEST(ViewingKeys, EveryCodeAsCharacterAndAsExtendedKey) {
+  for (const CodeCase& c : kCodeCases) {
+    SCOPED_TRACE(c.name);
+    {
+      SCOPED_TRACE("character");
+      CheckOneKey(c, false);
+    }
+    {
+      SCOPED_TRACE("extended");
+      CheckOneKey(c, true);
+    }
+  }
+}
+
+TEST(ViewingKeys, TableRowsAgreeWithTheKeyCases) {
+  // Every code the table holds is a case above, with the same kind of action.
+  std::size_t codes_in_table = 0;
+  for (const ViewingKey& row : kViewingKeys) {
+    for (std::size_t i = 0; i < row.code_count; ++i) {
+      ++codes_in_table;
+      const auto* match = std::find_if(std::begin(kCodeCases), std::end(kCodeCases),
+                                       [&](const CodeCase& c) { return c.code == row.codes[i]; });
+      ASSERT_NE(match, std::end(kCodeCases)) << int{row.codes[i]};
+      SCOPED_TRACE(match->name);
+      EXPECT_EQ(FindViewingKey(row.codes[i])->action, row.action);
+      EXPECT_NE(match->effect, Effect::kEnd);
+    }
+  }
+  const auto acting = std::count_if(std::begin(kCodeCases), std::end(kCodeCases),
+                                    [](const CodeCase& c) { return c.effect != Effect::kEnd; });
+  EXPECT_EQ(codes_in_table, static_cast<std::size_t>(acting));
+}
+
+TEST(ViewingKeys, WindowPositionsAreTheNineOrigins) {
+  struct Origin {
+    std::string_view name;
+    std::int16_t x;
+    std::int16_t y;
+  };
+  const Origin expected[] = {{"Up-left", 0, 0},    {"Up", 30, 0},      {"Up-right", 60, 0},
+                             {"left", 0, 29},      {"Center", 30, 29}, {"right", 60, 29},
+                             {"Down-left", 0, 58}, {"Down", 30, 58},   {"Down-right", 60, 58}};
+  ASSERT_EQ(WindowPositions.size(), std::size(expected));
+  for (std::size_t i = 0; i < WindowPositions.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(WindowPositions[i].name, expected[i].name);
+    EXPECT_EQ(WindowPositions[i].x, expected[i].x);
+    EXPECT_EQ(WindowPositions[i].y, expected[i].y);
+  }
+}
+
+TEST(ViewingKeys, AltCActsAsDelAndAltBAsCenter) {
+  Viewing viewing;
+  viewing.devices.keyboard.Extended(0x30);  // Alt+B
+  viewing.devices.keyboard.Extended(0x2E);  // Alt+C
+  viewing.devices.keyboard.Type({0x1B});
+  EXPECT_TRUE(viewing.Run());
+  HerculesPage window;
+  window.fill(0xFF);
+  ShowWindow(window, viewing.picture, 30, 29);
+  const std::vector<VideoPage>& frames = viewing.devices.display.frames;
+  ASSERT_EQ(frames.size(), 3U);
+  EXPECT_TRUE(frames[1] == window);
+  EXPECT_TRUE(frames[2] == FullViewPage(viewing.picture));
+  EXPECT_EQ(viewing.globals->KeyCount, 3);
+}
+
+TEST(ViewingKeys, FiveDelEscGivesWindowThenClearedFullViewThenEnd) {
+  Viewing viewing;
+  viewing.globals->page = FullViewPage(viewing.picture);
+  viewing.devices.keyboard.Type("5S\x1b");
+  EXPECT_TRUE(viewing.Run());
+  const std::vector<VideoPage>& frames = viewing.devices.display.frames;
+  ASSERT_EQ(frames.size(), 3U);  // one presentation at each wait for a key
+  EXPECT_TRUE(frames[0] == FullViewPage(viewing.picture));
+  EXPECT_FALSE(frames[1] == frames[0]);
+  // The clear leaves nothing of the window on the lines the full view skips.
+  for (int line = 2; line < kPageHeight; line += 3) {
+    for (int x = 0; x < kPageWidth; ++x) ASSERT_FALSE(DotLit(frames[2], x, line)) << line;
+  }
+  EXPECT_TRUE(frames[2] == FullViewPage(viewing.picture));
+  EXPECT_EQ(viewing.globals->KeyCount, 3);
+  EXPECT_EQ(viewing.globals->Key, 0xFF);
+}
+
+TEST(ViewingKeys, CountsEveryKeyAndExtendedKeysOnce) {
+  Viewing viewing;
+  viewing.devices.printer.status = 0x08;
+  viewing.devices.keyboard.Type("7");
+  viewing.devices.keyboard.Extended(0x51);  // PgDn
+  viewing.devices.keyboard.Type("79;");
+  viewing.devices.keyboard.Extended(0x3F);  // F5 ends
+  EXPECT_TRUE(viewing.Run());
+  EXPECT_EQ(viewing.globals->KeyCount, 6);
+  EXPECT_EQ(viewing.devices.display.frames.size(), 6U);
+}
+
+TEST(ViewingKeys, KeyTypedAfterTheEndingKeyIsLeftForTheNextReader) {
+  Viewing viewing;
+  viewing.devices.keyboard.Type(
+      "\x1b"
+      "q");
+  EXPECT_TRUE(viewing.Run());
+  EXPECT_EQ(viewing.devices.keyboard.KeysLeft(), 1U);
+  EXPECT_EQ(viewing.devices.keyboard.ReadKey(), 'q');
+}
+
+TEST(ViewingKeys, PrinterNotReadySoundsTheAlertAndPrintsNothing) {
+  Viewing viewing;
+  viewing.devices.printer.status = 0x08;
+  viewing.devices.keyboard.Extended(0x3C);
+  viewing.devices.keyboard.Type({0x1B});
+  EXPECT_TRUE(viewing.Run());
+  EXPECT_TRUE(viewing.devices.printer.bytes.empty());
+  EXPECT_EQ(viewing.devices.printer.opens, 0);
+  const auto pulses =
+      std::count_if(viewing.devices.speaker.spans.begin(), viewing.devices.speaker.spans.end(),
+                    [](const auto& span) { return span.first == 1500; });
+  EXPECT_EQ(pulses, 2);
+  EXPECT_EQ(viewing.globals->PrinterErrorBit, 1);
+  EXPECT_EQ(viewing.globals->KeyCount, 2);
+}
+
+TEST(ViewingKeys, DelWithoutGraphicsStopsWithTheLibraryMessage) {
+  ShellRun run;
+  run.RemoveDriver();
+  run.devices.keyboard.Type(
+      "5S\x1b"
+      "Q");
+  EXPECT_EQ(RunGav("FACE.PIC", *run.globals, run.devices.All()), 1);
+  EXPECT_NE(run.Console().find("BGI Error: Graphics not initialized (use InitGraph)"),
+            std::string::npos);
+  EXPECT_EQ(run.Console().find("Another file"), std::string::npos);
+  EXPECT_TRUE(run.devices.standard_output.text.empty());
+}
+
+}  // namespace
+}  // namespace gav::testing
