@@ -1,0 +1,445 @@
+#include "tools/gavtool/escp_preview.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace gav::tool {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr int kDefaultSpacing = 36;  // 1/6 inch
+constexpr int kPicaAdvance = 72;     // one 10-cpi character, in 1/720 inch
+constexpr int kLeftMargin = 180;     // 1/4 inch, in 1/720 inch
+constexpr int kPaperWidth = 8 * kAcrossUnits + kAcrossUnits / 2;
+constexpr int kMaxPages = 50;
+
+// The names of the control codes, for warnings.
+constexpr std::array<const char*, 32> kControlNames = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+
+std::string ByteName(std::uint8_t byte) {
+  if (byte < 0x20) return kControlNames[byte];
+  if (byte == 0x7F) return "DEL";
+  if (byte < 0x7F) return std::string(1, static_cast<char>(byte));
+  char text[8];
+  std::snprintf(text, sizeof text, "%02Xh", byte);
+  return text;
+}
+
+std::string Hex(std::uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02Xh", byte);
+  return text;
+}
+
+// Columns an inch of each 8-pin density of ESC * m, as 1/720-inch steps.
+//   m:     0   1    2    3    4   5   6   7
+//   dpi:  60 120  120  240   80  72  90 144
+constexpr std::array<int, 8> kDensitySteps = {12, 6, 6, 3, 9, 10, 8, 5};
+
+// Parameter bytes after ESC x for the commands this printer skips; -1 where
+// the length depends on the parameters or the command is unknown.
+int FixedParameters(std::uint8_t command) {
+  switch (command) {
+    case '0':
+    case '1':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+    case '<':
+    case '=':
+    case '>':
+    case '#':
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'H':
+    case 'M':
+    case 'O':
+    case 'P':
+    case 'T':
+    case 'g':
+    case 0x0E:
+    case 0x0F:
+      return 0;
+    case ' ':
+    case '!':
+    case '%':
+    case '+':
+    case '-':
+    case '/':
+    case 'A':
+    case 'I':
+    case 'J':
+    case 'N':
+    case 'Q':
+    case 'R':
+    case 'S':
+    case 'U':
+    case 'W':
+    case 'a':
+    case 'h':
+    case 'i':
+    case 'j':
+    case 'k':
+    case 'l':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 's':
+    case 't':
+    case 'w':
+    case 'x':
+    case 0x19:
+      return 1;
+    case '$':
+    case '\\':
+    case '?':
+    case 'e':
+    case 'f':
+      return 2;
+    case ':':
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+class Printer {
+ public:
+  Printer(std::span<const std::uint8_t> stream, DotSink& sink) : stream_(stream), sink_(sink) {}
+
+  std::vector<PreviewWarning> Run() {
+    while (position_ < stream_.size()) {
+      const std::uint8_t byte = stream_[position_];
+      if ((byte >= 0x20 && byte < 0x7F) || byte >= 0x80) {
+        Text();
+        continue;
+      }
+      FlushText();
+      switch (byte) {
+        case 0x0D:
+          across_ = 0;
+          ++position_;
+          break;
+        case 0x0A:
+          down_ += spacing_;
+          across_ = 0;
+          ++position_;
+          break;
+        case 0x0C:
+          down_ = (down_ / kPageLength + 1) * kPageLength;
+          across_ = 0;
+          ++position_;
+          break;
+        case kEsc:
+          Escape();
+          break;
+        default:
+          Warn(position_, "skipped control code " + ByteName(byte) + " (" + Hex(byte) + ")");
+          ++position_;
+          break;
+      }
+    }
+    FlushText();
+    return std::move(warnings_);
+  }
+
+ private:
+  void Warn(std::size_t offset, std::string text) {
+    warnings_.push_back({offset, std::move(text)});
+  }
+
+  std::size_t Left() const { return stream_.size() - position_; }
+
+  // Characters are not drawn, but they move the head as pica text would.
+  void Text() {
+    if (text_length_ == 0) text_start_ = position_;
+    ++text_length_;
+    across_ = std::min(across_ + kPicaAdvance, kPrintWidth);
+    ++position_;
+  }
+
+  void FlushText() {
+    if (text_length_ == 0) return;
+    Warn(text_start_, "skipped " + std::to_string(text_length_) + " character" +
+                          (text_length_ == 1 ? "" : "s") + " of text (not drawn)");
+    text_length_ = 0;
+  }
+
+  void EndsInside(std::size_t start, const std::string& name) {
+    Warn(start, "the stream ends inside " + name);
+    position_ = stream_.size();
+  }
+
+  void Escape() {
+    const std::size_t start = position_;
+    if (Left() < 2) return EndsInside(start, "ESC");
+    const std::uint8_t command = stream_[start + 1];
+    const std::string name = "ESC " + ByteName(command);
+    switch (command) {
+      case '3':
+        if (Left() < 3) return EndsInside(start, name);
+        spacing_ = stream_[start + 2];
+        position_ += 3;
+        return;
+      case '2':
+        spacing_ = kDefaultSpacing;
+        position_ += 2;
+        return;
+      case '@':
+        spacing_ = kDefaultSpacing;
+        across_ = 0;
+        position_ += 2;
+        return;
+      case 'K':
+        return BitImage(start, name, 4, kDensitySteps[0], 1);
+      case 'L':
+        return BitImage(start, name, 4, kDensitySteps[1], 1);
+      case 'Y':
+        return BitImage(start, name, 4, kDensitySteps[2], 1);
+      case 'Z':
+        return BitImage(start, name, 4, kDensitySteps[3], 1);
+      case '*': {
+        if (Left() < 3) return EndsInside(start, name);
+        const std::uint8_t density = stream_[start + 2];
+        const std::string full_name = name + " " + std::to_string(density);
+        if (density < kDensitySteps.size())
+          return BitImage(start, full_name, 5, kDensitySteps[density], 1);
+        // 24-pin densities carry 3 bytes a column, the 48-dot ones 6.
+        int bytes_per_column = 1;
+        if (density == 32 || density == 33 || density == 38 || density == 39 || density == 40)
+          bytes_per_column = 3;
+        if (density == 71 || density == 72 || density == 73) bytes_per_column = 6;
+        return BitImage(start, full_name, 5, 0, bytes_per_column);
+      }
+      case '^':
+        // 9-pin graphics: m nL nH, then two bytes a column.
+        if (Left() < 5) return EndsInside(start, name);
+        return BitImage(start, name, 5, 0, 2);
+      case '(': {
+        // ESC ( c nL nH and n bytes.
+        if (Left() < 5) return EndsInside(start, "ESC ( " + ByteName(stream_[start + 2]));
+        const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
+        return Skip(start, "ESC ( " + ByteName(stream_[start + 2]), 5 + count);
+      }
+      case 'C':
+        // ESC C n (lines) or ESC C 0 n (inches).
+        if (Left() < 3) return EndsInside(start, name);
+        return Skip(start, name, stream_[start + 2] == 0 ? 4 : 3);
+      case 'B':
+      case 'D':
+      case 'b':
+        return SkipToNul(start, name, command == 'b' ? 3 : 2);
+      default: {
+        const int parameters = FixedParameters(command);
+        if (parameters < 0) {
+          Warn(start,
+               "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")");
+          position_ += 2;
+          return;
+        }
+        return Skip(start, name, 2 + static_cast<std::size_t>(parameters));
+      }
+    }
+  }
+
+  void Skip(std::size_t start, const std::string& name, std::size_t length) {
+    if (Left() < length) return EndsInside(start, name);
+    Warn(start, "skipped " + name + " (" + std::to_string(length) + " bytes)");
+    position_ += length;
+  }
+
+  // Tab stops and the like: values up to a terminating NUL.
+  void SkipToNul(std::size_t start, const std::string& name, std::size_t first) {
+    std::size_t end = start + first;
+    while (end < stream_.size() && stream_[end] != 0) ++end;
+    if (end >= stream_.size()) return EndsInside(start, name);
+    Warn(start, "skipped " + name + " (" + std::to_string(end + 1 - start) + " bytes)");
+    position_ = end + 1;
+  }
+
+  // ESC x [m] nL nH, then n columns. A step of 0 marks graphics that an
+  // 8-pin head cannot print: its data are skipped whole.
+  void BitImage(std::size_t start, const std::string& name, std::size_t header, int step,
+                int bytes_per_column) {
+    if (Left() < header) return EndsInside(start, name);
+    const std::size_t count = stream_[start + header - 2] + 256u * stream_[start + header - 1];
+    const std::size_t data = start + header;
+    const std::size_t total = count * static_cast<std::size_t>(bytes_per_column);
+    const std::size_t arrived = std::min(total, stream_.size() - data);
+    if (step == 0) {
+      Warn(start, "skipped " + name + ", graphics an 8-pin printer cannot print (" +
+                      std::to_string(header + total) + " bytes)");
+    } else {
+      bool clipped = false;
+      for (std::size_t column = 0; column < arrived; ++column) {
+        const std::uint8_t pins = stream_[data + column];
+        if (across_ >= kPrintWidth) {
+          clipped = clipped || pins != 0;
+          continue;
+        }
+        for (int pin = 0; pin < 8; ++pin)
+          if ((pins >> (7 - pin)) & 1) Fire(across_, down_ + kPinPitch * pin);
+        across_ += step;
+      }
+      if (clipped) Warn(start, name + ": columns past the right margin (8 inches) not printed");
+    }
+    position_ = data + arrived;
+    if (arrived < total)
+      Warn(start, "the stream ends inside " + name + " after " + std::to_string(arrived) + " of " +
+                      std::to_string(total) + " data bytes");
+  }
+
+  void Fire(int across, long long down) {
+    if (down >= static_cast<long long>(kMaxPages) * kPageLength) {
+      if (!beyond_warned_)
+        Warn(position_, "dots past page " + std::to_string(kMaxPages) + " not drawn");
+      beyond_warned_ = true;
+      return;
+    }
+    sink_.Dot({across, static_cast<int>(down)});
+  }
+
+  std::span<const std::uint8_t> stream_;
+  DotSink& sink_;
+  std::vector<PreviewWarning> warnings_;
+  std::size_t position_ = 0;
+  std::size_t text_start_ = 0;
+  std::size_t text_length_ = 0;
+  int across_ = 0;
+  long long down_ = 0;
+  int spacing_ = kDefaultSpacing;
+  bool beyond_warned_ = false;
+};
+
+// Draws dots as anti-aliased discs. A dot's coverage of each pixel is
+// sampled 4 x 4 times, once per eighth-of-a-pixel offset, ahead of time.
+class PaperSink : public DotSink {
+ public:
+  explicit PaperSink(int dpi) : dpi_(dpi) {
+    width = (kPaperWidth * dpi + kAcrossUnits - 1) / kAcrossUnits;
+    page_height_ = (kPageLength * dpi + kDownUnits - 1) / kDownUnits;
+    const long long page_pixels = static_cast<long long>(width) * page_height_;
+    max_pages_ = static_cast<int>(std::clamp<long long>((1LL << 28) / page_pixels, 1, kMaxPages));
+    radius_ = dpi / 144.0;
+    stamp_size_ = static_cast<int>(std::ceil(2 * radius_)) + 2;
+    stamps_.resize(static_cast<std::size_t>(kSteps * kSteps * stamp_size_ * stamp_size_));
+    for (int fy = 0; fy < kSteps; ++fy)
+      for (int fx = 0; fx < kSteps; ++fx) BuildStamp(fx, fy);
+    ink.assign(static_cast<std::size_t>(width) * page_height_, 0);
+    pages = 1;
+  }
+
+  void Dot(PrintedDot dot) override {
+    // The top-left of the dot's box sits at the head position.
+    const double left = (kLeftMargin + dot.across) * static_cast<double>(dpi_) / kAcrossUnits;
+    const double top = dot.down * static_cast<double>(dpi_) / kDownUnits;
+    const int page = static_cast<int>(top / page_height_);
+    if (page >= max_pages_) {
+      dropped = true;
+      return;
+    }
+    const int needed = std::min(page + 2, max_pages_);  // room for a dot across the page end
+    if (needed > allocated_pages_) {
+      allocated_pages_ = needed;
+      ink.resize(static_cast<std::size_t>(width) * page_height_ * allocated_pages_, 0);
+    }
+    pages = std::max(pages, page + 1);
+    const int base_x = static_cast<int>(std::floor(left));
+    const int base_y = static_cast<int>(std::floor(top));
+    const int fx = std::min(kSteps - 1, static_cast<int>((left - base_x) * kSteps));
+    const int fy = std::min(kSteps - 1, static_cast<int>((top - base_y) * kSteps));
+    const std::uint8_t* stamp =
+        &stamps_[static_cast<std::size_t>((fy * kSteps + fx) * stamp_size_ * stamp_size_)];
+    const long long rows = static_cast<long long>(page_height_) * allocated_pages_;
+    for (int j = 0; j < stamp_size_; ++j) {
+      const long long y = base_y + j;
+      if (y < 0 || y >= rows) continue;
+      std::uint8_t* line = &ink[static_cast<std::size_t>(y) * width];
+      for (int i = 0; i < stamp_size_; ++i) {
+        const int x = base_x + i;
+        if (x < 0 || x >= width) continue;
+        line[x] = std::max(line[x], stamp[j * stamp_size_ + i]);
+      }
+    }
+  }
+
+  GreyImage Paper() const {
+    GreyImage image{width, page_height_ * pages, {}};
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height, 255);
+    const std::size_t inked = std::min(image.pixels.size(), ink.size());
+    for (std::size_t i = 0; i < inked; ++i)
+      image.pixels[i] = static_cast<std::uint8_t>(255 - ink[i]);
+    return image;
+  }
+
+  int width = 0;
+  int pages = 1;
+  bool dropped = false;
+  std::vector<std::uint8_t> ink;
+
+ private:
+  static constexpr int kSteps = 8;
+
+  void BuildStamp(int fx, int fy) {
+    std::uint8_t* stamp =
+        &stamps_[static_cast<std::size_t>((fy * kSteps + fx) * stamp_size_ * stamp_size_)];
+    const double centre_x = static_cast<double>(fx) / kSteps + radius_;
+    const double centre_y = static_cast<double>(fy) / kSteps + radius_;
+    for (int j = 0; j < stamp_size_; ++j) {
+      for (int i = 0; i < stamp_size_; ++i) {
+        int inside = 0;
+        for (int b = 0; b < 4; ++b) {
+          for (int a = 0; a < 4; ++a) {
+            const double dx = i + (a + 0.5) / 4 - centre_x;
+            const double dy = j + (b + 0.5) / 4 - centre_y;
+            if (dx * dx + dy * dy <= radius_ * radius_) ++inside;
+          }
+        }
+        stamp[j * stamp_size_ + i] = static_cast<std::uint8_t>(inside * 255 / 16);
+      }
+    }
+  }
+
+  int dpi_;
+  int page_height_ = 0;
+  int max_pages_ = 1;
+  int allocated_pages_ = 1;
+  double radius_ = 0;
+  int stamp_size_ = 0;
+  std::vector<std::uint8_t> stamps_;
+};
+
+}  // namespace
+
+std::vector<PreviewWarning> InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink) {
+  Printer printer(stream, sink);
+  return printer.Run();
+}
+
+std::string WarningLine(const PreviewWarning& warning) {
+  char place[48];
+  std::snprintf(place, sizeof place, "offset %zu (%zXh): ", warning.offset, warning.offset);
+  return place + warning.text;
+}
+
+PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi) {
+  PaperSink paper(std::clamp(dpi, kMinPreviewDpi, kMaxPreviewDpi));
+  PreviewImage preview;
+  preview.warnings = InterpretEscp(stream, paper);
+  if (paper.dropped)
+    preview.warnings.push_back(
+        {stream.size(), "the page image is too large at this --dpi: later pages not drawn"});
+  preview.image = paper.Paper();
+  return preview;
+}
+
+}  // namespace gav::tool

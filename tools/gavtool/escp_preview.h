@@ -1,0 +1,80 @@
+// preview: what an 8-pin ESC/P printer puts on paper for a byte stream.
+//
+// The interpreter follows the head and the paper:
+//
+//   ESC 3 n            line spacing n/216 inch
+//   ESC 2              line spacing 1/6 inch (36/216)
+//   ESC @              initialise: 1/6 inch spacing, head at the left margin
+//   ESC K/L/Y/Z nL nH  n column bytes at 60/120/120/240 columns an inch
+//   ESC * m nL nH      n column bytes at the density of m (0..7)
+//   CR                 head to the left margin
+//   LF                 paper up by the line spacing
+//   FF                 paper to the top of the next page
+//
+// A column byte fires pin 1 (the top) for bit 7 down to pin 8 for bit 0; the
+// pins are 1/72 inch apart. Every other command, control code or run of
+// text is skipped with a warning that names it and its offset; its
+// parameters are skipped with it where their length is known. A stream that
+// ends inside a command keeps what came before (and the columns of a bit
+// image that did arrive).
+//
+// Positions are exact: across in 1/720 inch from the left margin (every
+// density divides 720), down in 1/216 inch from the top of the first page.
+// The paper is continuous 8.5 x 11 inch sheets; the left margin lies 1/4
+// inch in, and the head prints 8 inches at most.
+//
+// The page is drawn at --dpi pixels an inch (216 by default, one pixel a
+// line step), each dot a round dot as wide as the pin pitch (1/72 inch),
+// black ink on white, anti-aliased.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/gavtool/image_codec.h"
+
+namespace gav::tool {
+
+inline constexpr int kAcrossUnits = 720;  // per inch
+inline constexpr int kDownUnits = 216;    // per inch
+inline constexpr int kPinPitch = 3;       // in 1/216 inch
+inline constexpr int kPageLength = 11 * kDownUnits;
+inline constexpr int kPrintWidth = 8 * kAcrossUnits;
+inline constexpr int kDefaultPreviewDpi = 216;
+inline constexpr int kMinPreviewDpi = 18;
+inline constexpr int kMaxPreviewDpi = 600;
+
+struct PrintedDot {
+  int across;  // 1/720 inch from the left margin
+  int down;    // 1/216 inch from the top of the first page: the top of the dot
+  friend bool operator==(const PrintedDot&, const PrintedDot&) = default;
+};
+
+struct PreviewWarning {
+  std::size_t offset;
+  std::string text;
+};
+
+class DotSink {
+ public:
+  virtual ~DotSink() = default;
+  virtual void Dot(PrintedDot dot) = 0;
+};
+
+// Runs the stream through the printer; dots go to the sink in stream order.
+std::vector<PreviewWarning> InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink);
+
+// "offset 1234 (4D2h): ..." as the tool writes it.
+std::string WarningLine(const PreviewWarning& warning);
+
+struct PreviewImage {
+  GreyImage image;
+  std::vector<PreviewWarning> warnings;
+};
+
+PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi);
+
+}  // namespace gav::tool

@@ -1,0 +1,391 @@
+#include "tools/gavtool/gavtool.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/gavtool/escp_preview.h"
+#include "tools/gavtool/export_picture.h"
+#include "tools/gavtool/image_codec.h"
+#include "tools/gavtool/import_picture.h"
+#include "tools/gavtool/print_stream.h"
+#include "tools/gavtool/tool_files.h"
+
+#ifndef GAV_VERSION
+#define GAV_VERSION "0"
+#endif
+
+namespace gav::tool {
+namespace {
+
+constexpr const char* kMainHelp =
+    "Usage: gavtool COMMAND [OPTIONS] FILES...\n"
+    "Converts gav's 256 x 256 eight-grade .PIC pictures, writes their hard copies\n"
+    "and previews printed pages.\n"
+    "\n"
+    "Commands:\n"
+    "  import IMAGE OUT.PIC        a PNG or netpbm image as a picture\n"
+    "  export IN.PIC OUT.png       a picture, or the page gav shows of it, as an image\n"
+    "  print IN.PIC --mode 1|2|3   the hard-copy stream gav sends to the printer\n"
+    "  preview STREAM OUT.png      the page an 8-pin ESC/P printer prints for a stream\n"
+    "  keys                        the key codes gav reads, until Ctrl-C\n"
+    "\n"
+    "A file name of - is standard input or output. \"gavtool COMMAND --help\" tells more.\n"
+    "Exit status: 0 success, 1 a file could not be read, decoded or written,\n"
+    "2 a wrong command line.\n";
+
+constexpr const char* kImportHelp =
+    "Usage: gavtool import [OPTIONS] IMAGE OUT.PIC\n"
+    "Makes a .PIC picture of a PNG, PBM, PGM, PPM or PAM image.\n"
+    "The image is scaled (an area filter when shrinking, bilinear when enlarging),\n"
+    "made grey (Rec. 601 luma) and put on the eight grades, grade g being grey\n"
+    "255 g / 7; each grey goes to the nearest grade.\n"
+    "\n"
+    "  --area picture|shown     fill all 256 x 256 pixels (default), or the\n"
+    "                           240 x 232 that gav shows and prints\n"
+    "  --keep-aspect            keep the image's shape as the monitor shows it,\n"
+    "                           centred in the area; the rest is background\n"
+    "  --background G           the grade 0-7 outside the image (default 0)\n"
+    "  --dither none|floyd-steinberg\n"
+    "                           error diffusion onto the grades (default none)\n"
+    "  --help                   this text\n";
+
+constexpr const char* kExportHelp =
+    "Usage: gavtool export [OPTIONS] IN.PIC OUT.png\n"
+    "Writes a picture as an 8-bit grey image: the 256 x 256 picture itself,\n"
+    "grade g as grey 255 g / 7, or the 720 x 348 page that gav shows.\n"
+    "\n"
+    "  --view picture|full|window:X,Y\n"
+    "                           the picture (default), the full-screen view, or\n"
+    "                           the window view at origin X,Y (0-77, 0-82)\n"
+    "  --square-dots            a view with one pixel a dot (720 x 348) instead of\n"
+    "                           the monitor's 4:3 shape (720 x 540)\n"
+    "  --format png|pgm         the output format (default: from OUT's extension,\n"
+    "                           PNG for other names and for -)\n"
+    "  --help                   this text\n";
+
+constexpr const char* kPrintHelp =
+    "Usage: gavtool print --mode 1|2|3 [-o STREAM] IN.PIC\n"
+    "Writes the exact ESC/P byte stream of gav's hard copy of the picture in the\n"
+    "given mode (mode 3 as the first one after gav starts) to STREAM, or to\n"
+    "standard output. Send it to a printer or give it to \"gavtool preview\".\n"
+    "\n"
+    "  --mode 1|2|3             hard copy mode (required)\n"
+    "  -o, --output STREAM      the output file (default: standard output)\n"
+    "  --help                   this text\n";
+
+constexpr const char* kPreviewHelp =
+    "Usage: gavtool preview [OPTIONS] STREAM OUT.png\n"
+    "Draws the page an 8-pin ESC/P printer prints for the stream: ESC 3, ESC 2,\n"
+    "ESC @, the bit images ESC K, L, Y, Z and ESC *, CR, LF and FF. Each dot is a\n"
+    "round dot of the pin's size on 8.5 x 11 inch paper. Other commands are\n"
+    "skipped with a warning on standard error naming the command and its offset.\n"
+    "\n"
+    "  --dpi N                  pixels an inch, 18 to 600 (default 216)\n"
+    "  --format png|pgm         the output format (default: from OUT's extension)\n"
+    "  --quiet                  no warnings\n"
+    "  --help                   this text\n";
+
+constexpr const char* kKeysHelp =
+    "Usage: gavtool keys [--window]\n"
+    "Shows the code gav reads for each key pressed: its byte, or 00h and the\n"
+    "scan code of an extended key. Ctrl-C ends it.\n"
+    "\n"
+    "  --window                 read the keys typed into a window instead of the\n"
+    "                           terminal\n"
+    "  --help                   this text\n";
+
+// Thrown for a wrong command line.
+struct UsageError {
+  std::string message;
+};
+
+struct CommandLine {
+  std::vector<std::string> files;
+  std::map<std::string, std::string> values;
+  std::set<std::string> flags;
+  bool help = false;
+};
+
+// Options are accepted before, between and after the files; "--" ends them.
+CommandLine Parse(const std::vector<std::string>& words, const std::set<std::string>& valued,
+                  const std::set<std::string>& flags,
+                  const std::map<std::string, std::string>& aliases) {
+  CommandLine line;
+  bool options_done = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string word = words[i];
+    if (options_done || word == "-" || word.empty() || word[0] != '-') {
+      line.files.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      options_done = true;
+      continue;
+    }
+    if (auto alias = aliases.find(word); alias != aliases.end()) word = alias->second;
+    std::optional<std::string> value;
+    if (const std::size_t equals = word.find('='); equals != std::string::npos && word[1] == '-') {
+      value = word.substr(equals + 1);
+      word = word.substr(0, equals);
+    }
+    if (word == "--help" || word == "-h") {
+      line.help = true;
+    } else if (valued.contains(word)) {
+      if (!value) {
+        if (i + 1 >= words.size()) throw UsageError{"option " + word + " needs a value"};
+        value = words[++i];
+      }
+      line.values[word] = *value;
+    } else if (flags.contains(word) && !value) {
+      line.flags.insert(word);
+    } else {
+      throw UsageError{"unknown option " + word};
+    }
+  }
+  return line;
+}
+
+void NeedFiles(const CommandLine& line, std::size_t count, const char* names) {
+  if (line.files.size() != count)
+    throw UsageError{std::string("expected ") + names + ", got " +
+                     std::to_string(line.files.size()) + " file name" +
+                     (line.files.size() == 1 ? "" : "s")};
+}
+
+// A binary output on a terminal is never what the user wants.
+void RefuseTerminalOutput(const std::string& output) {
+  if (output == kStandardStream && isatty(STDOUT_FILENO))
+    throw UsageError{"standard output is a terminal; give an output file name"};
+}
+
+ImageFormat FormatFor(const CommandLine& line, const std::string& output) {
+  if (auto format = line.values.find("--format"); format != line.values.end()) {
+    if (format->second == "png") return ImageFormat::kPng;
+    if (format->second == "pgm") return ImageFormat::kPgm;
+    throw UsageError{"--format must be png or pgm, not " + format->second};
+  }
+  const std::size_t dot = output.rfind('.');
+  if (dot != std::string::npos) {
+    std::string extension = output.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "pgm" || extension == "pnm") return ImageFormat::kPgm;
+  }
+  return ImageFormat::kPng;
+}
+
+int NumberIn(const std::string& text, int low, int high, const std::string& what) {
+  std::size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || value < low || value > high)
+    throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not " + text};
+  return value;
+}
+
+// Reads a .PIC file: its first 32768 bytes are the picture, as gav loads it.
+Picture ReadPicture(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  const std::string name = path == kStandardStream ? "standard input" : path;
+  if (bytes.size() < kPictureBytes)
+    throw ToolError(name + ": not a picture: " + std::to_string(bytes.size()) +
+                    " bytes, a .PIC file holds 32768");
+  Picture picture;
+  std::copy_n(bytes.begin(), kPictureBytes, picture.begin());
+  return picture;
+}
+
+std::string NameOf(const std::string& path) {
+  return path == kStandardStream ? "standard input" : path;
+}
+
+int Import(const std::vector<std::string>& words) {
+  const CommandLine line =
+      Parse(words, {"--area", "--background", "--dither"}, {"--keep-aspect"}, {});
+  if (line.help) {
+    std::fputs(kImportHelp, stdout);
+    return kExitSuccess;
+  }
+  NeedFiles(line, 2, "IMAGE and OUT.PIC");
+  ImportOptions options;
+  if (auto area = line.values.find("--area"); area != line.values.end()) {
+    if (area->second == "picture") {
+      options.area = ImportArea::kPicture;
+    } else if (area->second == "shown") {
+      options.area = ImportArea::kShown;
+    } else {
+      throw UsageError{"--area must be picture or shown, not " + area->second};
+    }
+  }
+  if (auto dither = line.values.find("--dither"); dither != line.values.end()) {
+    if (dither->second == "none") {
+      options.dither = Dither::kNone;
+    } else if (dither->second == "floyd-steinberg" || dither->second == "fs") {
+      options.dither = Dither::kFloydSteinberg;
+    } else {
+      throw UsageError{"--dither must be none or floyd-steinberg, not " + dither->second};
+    }
+  }
+  if (auto background = line.values.find("--background"); background != line.values.end())
+    options.background = NumberIn(background->second, 0, 7, "--background");
+  if (line.flags.contains("--keep-aspect")) options.aspect = Aspect::kKeep;
+  const std::string& input = line.files[0];
+  const std::string& output = line.files[1];
+  RefuseTerminalOutput(output);
+  RefuseSameFile(input, output);
+  const std::vector<std::uint8_t> image = ReadWholeFile(input);
+  Picture picture;
+  try {
+    picture = ImportPicture(image, options);
+  } catch (const ToolError& error) {
+    throw ToolError(NameOf(input) + ": " + error.what());
+  }
+  WriteWholeFile(output, picture);
+  return kExitSuccess;
+}
+
+int Export(const std::vector<std::string>& words) {
+  const CommandLine line = Parse(words, {"--view", "--format"}, {"--square-dots"}, {});
+  if (line.help) {
+    std::fputs(kExportHelp, stdout);
+    return kExitSuccess;
+  }
+  NeedFiles(line, 2, "IN.PIC and OUT.png");
+  ExportOptions options;
+  if (auto view = line.values.find("--view"); view != line.values.end()) {
+    const std::string& name = view->second;
+    if (name == "picture") {
+      options.view = ExportView::kPicture;
+    } else if (name == "full") {
+      options.view = ExportView::kFull;
+    } else if (name.starts_with("window:") && name.find(',') != std::string::npos) {
+      const std::size_t comma = name.find(',');
+      options.view = ExportView::kWindow;
+      options.window_x = NumberIn(name.substr(7, comma - 7), 0, 77, "the window's X");
+      options.window_y = NumberIn(name.substr(comma + 1), 0, 82, "the window's Y");
+    } else {
+      throw UsageError{"--view must be picture, full or window:X,Y, not " + name};
+    }
+  }
+  if (line.flags.contains("--square-dots")) options.dots = DotShape::kSquare;
+  const std::string& input = line.files[0];
+  const std::string& output = line.files[1];
+  const ImageFormat format = FormatFor(line, output);
+  RefuseTerminalOutput(output);
+  RefuseSameFile(input, output);
+  const Picture picture = ReadPicture(input);
+  WriteWholeFile(output, EncodeImage(ExportImage(picture, options), format));
+  return kExitSuccess;
+}
+
+int Print(const std::vector<std::string>& words) {
+  const CommandLine line = Parse(words, {"--mode", "--output"}, {}, {{"-o", "--output"}});
+  if (line.help) {
+    std::fputs(kPrintHelp, stdout);
+    return kExitSuccess;
+  }
+  NeedFiles(line, 1, "IN.PIC");
+  const auto mode = line.values.find("--mode");
+  if (mode == line.values.end()) throw UsageError{"--mode 1, 2 or 3 is required"};
+  const int mode_number = NumberIn(mode->second, 1, 3, "--mode");
+  const std::string& input = line.files[0];
+  const auto output_option = line.values.find("--output");
+  const std::string output =
+      output_option == line.values.end() ? std::string(kStandardStream) : output_option->second;
+  RefuseTerminalOutput(output);
+  RefuseSameFile(input, output);
+  const Picture picture = ReadPicture(input);
+  WriteWholeFile(output, PrintStream(picture, mode_number));
+  return kExitSuccess;
+}
+
+int Preview(const std::vector<std::string>& words) {
+  const CommandLine line = Parse(words, {"--dpi", "--format"}, {"--quiet"}, {});
+  if (line.help) {
+    std::fputs(kPreviewHelp, stdout);
+    return kExitSuccess;
+  }
+  NeedFiles(line, 2, "STREAM and OUT.png");
+  int dpi = kDefaultPreviewDpi;
+  if (auto value = line.values.find("--dpi"); value != line.values.end())
+    dpi = NumberIn(value->second, kMinPreviewDpi, kMaxPreviewDpi, "--dpi");
+  const std::string& input = line.files[0];
+  const std::string& output = line.files[1];
+  const ImageFormat format = FormatFor(line, output);
+  RefuseTerminalOutput(output);
+  RefuseSameFile(input, output);
+  const std::vector<std::uint8_t> stream = ReadWholeFile(input);
+  const PreviewImage preview = RenderPreview(stream, dpi);
+  if (!line.flags.contains("--quiet")) {
+    for (const PreviewWarning& warning : preview.warnings)
+      std::fprintf(stderr, "gavtool: preview: %s: %s\n", NameOf(input).c_str(),
+                   WarningLine(warning).c_str());
+  }
+  WriteWholeFile(output, EncodeImage(preview.image, format));
+  return kExitSuccess;
+}
+
+int Keys(const std::vector<std::string>& words) {
+  const CommandLine line = Parse(words, {}, {"--window"}, {});
+  if (line.help) {
+    std::fputs(kKeysHelp, stdout);
+    return kExitSuccess;
+  }
+  NeedFiles(line, 0, "no file names");
+  return ShowKeys(line.flags.contains("--window"));
+}
+
+}  // namespace
+
+int RunGavtool(int argc, char** argv) {
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  if (words.empty()) {
+    std::fputs(kMainHelp, stderr);
+    return kExitUsage;
+  }
+  const std::string command = words.front();
+  words.erase(words.begin());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kMainHelp, stdout);
+    return kExitSuccess;
+  }
+  if (command == "--version") {
+    std::printf("gavtool %s\n", GAV_VERSION);
+    return kExitSuccess;
+  }
+  try {
+    if (command == "import") return Import(words);
+    if (command == "export") return Export(words);
+    if (command == "print") return Print(words);
+    if (command == "preview") return Preview(words);
+    if (command == "keys") return Keys(words);
+    std::fprintf(stderr, "gavtool: unknown command %s (see gavtool --help)\n", command.c_str());
+    return kExitUsage;
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "gavtool: %s: %s (see gavtool %s --help)\n", command.c_str(),
+                 error.message.c_str(), command.c_str());
+    return kExitUsage;
+  } catch (const ToolError& error) {
+    std::fprintf(stderr, "gavtool: %s: %s\n", command.c_str(), error.what());
+    return kExitFailure;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "gavtool: %s: out of memory\n", command.c_str());
+    return kExitFailure;
+  }
+}
+
+}  // namespace gav::tool

@@ -1,0 +1,172 @@
+#include "tools/gavtool/import_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/gavtool/image_codec.h"
+
+namespace gav::tool {
+namespace {
+
+// How the source samples of one axis feed the output samples: each entry
+// adds weight times source sample `from` into output sample `to`. Entries
+// are ordered by source sample.
+struct Tap {
+  int from;
+  int to;
+  float weight;
+};
+
+std::vector<Tap> AxisTaps(int source_size, int output_size) {
+  std::vector<Tap> taps;
+  if (source_size == output_size) {
+    for (int i = 0; i < source_size; ++i) taps.push_back({i, i, 1.0F});
+    return taps;
+  }
+  if (source_size > output_size) {
+    // Area filter: output cell o covers source [o s / n, (o + 1) s / n).
+    // Exact integer edges, in units of 1/output_size of a source sample.
+    const long long n = output_size;
+    for (int from = 0; from < source_size; ++from) {
+      const long long start = from * n;
+      const long long end = start + n;
+      const int first = static_cast<int>(start / source_size);
+      const int last = static_cast<int>((end - 1) / source_size);
+      for (int to = first; to <= last; ++to) {
+        const long long cell_start = static_cast<long long>(to) * source_size;
+        const long long cell_end = cell_start + source_size;
+        const long long overlap = std::min(end, cell_end) - std::max(start, cell_start);
+        if (overlap > 0)
+          taps.push_back({from, to, static_cast<float>(overlap) / static_cast<float>(source_size)});
+      }
+    }
+    return taps;
+  }
+  // Bilinear: the centre of output sample o lies at source (o + 0.5) s / n - 0.5.
+  for (int to = 0; to < output_size; ++to) {
+    double position = (to + 0.5) * source_size / output_size - 0.5;
+    position = std::clamp(position, 0.0, static_cast<double>(source_size - 1));
+    const int left = static_cast<int>(position);
+    const auto fraction = static_cast<float>(position - left);
+    if (left + 1 < source_size && fraction > 0.0F) {
+      taps.push_back({left, to, 1.0F - fraction});
+      taps.push_back({left + 1, to, fraction});
+    } else {
+      taps.push_back({left, to, 1.0F});
+    }
+  }
+  std::stable_sort(taps.begin(), taps.end(),
+                   [](const Tap& a, const Tap& b) { return a.from < b.from; });
+  return taps;
+}
+
+// Scales the streamed rows into a grid of output_width x output_height.
+class Resampler : public GreyRowSink {
+ public:
+  Resampler(const ImportOptions& options) : options_(options) {}
+
+  void Begin(int width, int height) override {
+    const int area_width = options_.area == ImportArea::kPicture ? kPictureColumns : 240;
+    const int area_height = options_.area == ImportArea::kPicture ? kPictureRows : 232;
+    output_width = area_width;
+    output_height = area_height;
+    if (options_.aspect == Aspect::kKeep) {
+      const double image_shape = static_cast<double>(width) / height;
+      const double area_shape = area_width * kPixelAspect / area_height;
+      if (image_shape > area_shape) {
+        output_height = std::clamp(
+            static_cast<int>(std::lround(area_width * kPixelAspect / image_shape)), 1, area_height);
+      } else {
+        output_width = std::clamp(
+            static_cast<int>(std::lround(area_height * image_shape / kPixelAspect)), 1, area_width);
+      }
+    }
+    left = (area_width - output_width) / 2;
+    top = (area_height - output_height) / 2;
+    across_ = AxisTaps(width, output_width);
+    down_ = AxisTaps(height, output_height);
+    grid.assign(static_cast<std::size_t>(output_width) * output_height, 0.0F);
+    scaled_row_.assign(static_cast<std::size_t>(output_width), 0.0F);
+    next_tap_ = 0;
+    row_ = 0;
+  }
+
+  void Row(std::span<const float> grey) override {
+    std::fill(scaled_row_.begin(), scaled_row_.end(), 0.0F);
+    for (const Tap& tap : across_) scaled_row_[tap.to] += tap.weight * grey[tap.from];
+    while (next_tap_ < down_.size() && down_[next_tap_].from == row_) {
+      const Tap& tap = down_[next_tap_++];
+      float* out = &grid[static_cast<std::size_t>(tap.to) * output_width];
+      for (int x = 0; x < output_width; ++x) out[x] += tap.weight * scaled_row_[x];
+    }
+    ++row_;
+  }
+
+  int output_width = 0;
+  int output_height = 0;
+  int left = 0;
+  int top = 0;
+  std::vector<float> grid;
+
+ private:
+  const ImportOptions& options_;
+  std::vector<Tap> across_;
+  std::vector<Tap> down_;
+  std::vector<float> scaled_row_;
+  std::size_t next_tap_ = 0;
+  int row_ = 0;
+};
+
+void SetGrade(Picture& picture, int column, int row, int grade) {
+  std::uint8_t& byte = picture[static_cast<std::size_t>(kPictureRowBytes * row + column / 2)];
+  if (column % 2 == 0) {
+    byte = static_cast<std::uint8_t>((byte & 0x0F) | (grade << 4));
+  } else {
+    byte = static_cast<std::uint8_t>((byte & 0xF0) | grade);
+  }
+}
+
+}  // namespace
+
+int GradeOfGrey(float grey) {
+  const int grade = static_cast<int>(std::floor(grey * 7.0F / 255.0F + 0.5F));
+  return std::clamp(grade, 0, 7);
+}
+
+std::uint8_t GreyOfGrade(int grade) {
+  return static_cast<std::uint8_t>((255 * grade + 3) / 7);
+}
+
+Picture ImportPicture(std::span<const std::uint8_t> image, const ImportOptions& options) {
+  Resampler resampler(options);
+  DecodeImage(image, resampler);
+  Picture picture;
+  const int background = std::clamp(options.background, 0, 7);
+  picture.fill(static_cast<std::uint8_t>(background << 4 | background));
+  const int width = resampler.output_width;
+  const int height = resampler.output_height;
+  std::vector<float>& grid = resampler.grid;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float grey = grid[static_cast<std::size_t>(y) * width + x];
+      const int grade = GradeOfGrey(grey);
+      SetGrade(picture, resampler.left + x, resampler.top + y, grade);
+      if (options.dither != Dither::kFloydSteinberg) continue;
+      const float error = grey - static_cast<float>(grade) * 255.0F / 7.0F;
+      const auto spread = [&](int dx, int dy, float share) {
+        const int nx = x + dx;
+        const int ny = y + dy;
+        if (nx < 0 || nx >= width || ny >= height) return;
+        grid[static_cast<std::size_t>(ny) * width + nx] += error * share;
+      };
+      spread(1, 0, 7.0F / 16.0F);
+      spread(-1, 1, 3.0F / 16.0F);
+      spread(0, 1, 5.0F / 16.0F);
+      spread(1, 1, 1.0F / 16.0F);
+    }
+  }
+  return picture;
+}
+
+}  // namespace gav::tool

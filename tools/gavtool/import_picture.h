@@ -1,0 +1,49 @@
+// import: any PNG or netpbm image as a well-formed ".PIC" picture.
+//
+// The image is scaled to the chosen area, each axis on its own: an area
+// (box) filter where the axis shrinks, bilinear interpolation where it
+// grows, and an untouched copy where the size already matches. Grey values
+// then go to the nearest grade, grade g standing for grey 255 g / 7, either
+// pixel by pixel or with Floyd-Steinberg error diffusion (left to right,
+// top to bottom). Every nibble's fourth bit is clear.
+//
+// With the aspect kept, the image is fitted into the area as it will look on
+// the monitor, where a picture pixel is 58/45 times as wide as it is high;
+// the rest of the area and everything outside it take the background grade.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "picture/picture.h"
+
+namespace gav::tool {
+
+enum class ImportArea {
+  kPicture,  // all 256 x 256 pixels
+  kShown,    // columns 0..239 and rows 0..231, the area the views and hard copies show
+};
+
+enum class Dither { kNone, kFloydSteinberg };
+enum class Aspect { kStretch, kKeep };
+
+struct ImportOptions {
+  ImportArea area = ImportArea::kPicture;
+  Dither dither = Dither::kNone;
+  Aspect aspect = Aspect::kStretch;
+  int background = 0;  // grade 0..7
+};
+
+// The monitor's shape of one picture pixel, width over height: three dots of
+// 4/720 of the screen's width by one and a half lines of 3/348 of its height.
+inline constexpr double kPixelAspect = 58.0 / 45.0;
+
+// The nearest grade to a grey value of 0..255.
+int GradeOfGrey(float grey);
+// Grade g as grey: 255 g / 7 rounded, 0 36 73 109 146 182 219 255.
+std::uint8_t GreyOfGrade(int grade);
+
+// Throws ToolError (without the file name) when the image cannot be read.
+Picture ImportPicture(std::span<const std::uint8_t> image, const ImportOptions& options);
+
+}  // namespace gav::tool
