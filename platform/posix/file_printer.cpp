@@ -1,0 +1,123 @@
+#include "platform/posix/file_printer.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace gav {
+
+namespace {
+
+constexpr std::size_t kFileBuffer = 64 * 1024;
+constexpr std::size_t kDeviceBuffer = 1024;
+
+// O_NONBLOCK: opening a FIFO without a reader fails at once (ENXIO) instead
+// of waiting for one, and a stalled device never blocks a write for ever.
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr mode_t kNewFileMode = 0666;
+
+int OpenForAppending(const std::string& path) {
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), kAppendFlags, kNewFileMode);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// Errors after which nothing more will reach the printer.
+bool ChannelGone(int error) {
+  return error == EIO || error == ENODEV || error == ENXIO || error == EPIPE || error == EBADF;
+}
+
+}  // namespace
+
+FilePrinter::FilePrinter(std::optional<std::string> path, std::optional<std::uint8_t> status,
+                         std::chrono::milliseconds stall_limit)
+    : path_(std::move(path)),
+      status_(status),
+      stall_limit_(stall_limit),
+      buffer_(std::make_unique<std::uint8_t[]>(kFileBuffer)) {}
+
+FilePrinter::~FilePrinter() {
+  Close();
+}
+
+std::uint8_t FilePrinter::ReadStatus() {
+  if (status_) return *status_;
+  if (!path_) return kPrinterErrorStatus;
+  const int descriptor = OpenForAppending(*path_);
+  if (descriptor < 0) return kPrinterErrorStatus;
+  ::close(descriptor);
+  return kPrinterReadyStatus;
+}
+
+void FilePrinter::Open() {
+  Close();
+  lost_ = false;
+  used_ = 0;
+  capacity_ = kDeviceBuffer;
+  if (!path_) return;
+  descriptor_ = OpenForAppending(*path_);
+  if (descriptor_ < 0) return;
+  struct stat info {};
+  if (::fstat(descriptor_, &info) == 0 && S_ISREG(info.st_mode)) capacity_ = kFileBuffer;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &saved_pipe_action_);
+}
+
+std::uint8_t FilePrinter::PrintCharacter(std::uint8_t byte) {
+  if (descriptor_ < 0 || lost_) return kPrinterErrorStatus;
+  buffer_[used_++] = byte;
+  if (used_ == capacity_) Flush();
+  return lost_ ? kPrinterErrorStatus : kPrinterReadyStatus;
+}
+
+void FilePrinter::Close() {
+  if (descriptor_ < 0) return;
+  Flush();
+  ::close(descriptor_);  // not retried on EINTR: the descriptor is gone either way
+  descriptor_ = -1;
+  ::sigaction(SIGPIPE, &saved_pipe_action_, nullptr);
+}
+
+bool FilePrinter::WaitWritable(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd channel{descriptor_, POLLOUT, 0};
+    const int ready = ::poll(&channel, 1, static_cast<int>(left.count()));
+    if (ready > 0) return true;  // writable, or an error the next write reports
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+void FilePrinter::Flush() {
+  std::size_t offset = 0;
+  auto deadline = std::chrono::steady_clock::now() + stall_limit_;
+  while (offset < used_ && !lost_) {
+    const ssize_t written = ::write(descriptor_, buffer_.get() + offset, used_ - offset);
+    if (written > 0) {
+      offset += static_cast<std::size_t>(written);
+      deadline = std::chrono::steady_clock::now() + stall_limit_;
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitWritable(deadline)) lost_ = true;
+    } else if (written < 0 && ChannelGone(errno)) {
+      lost_ = true;
+    } else {
+      break;  // a full file system and the like: these bytes are lost, later ones may not be
+    }
+  }
+  used_ = 0;
+}
+
+}  // namespace gav

@@ -1,0 +1,113 @@
+#include "platform/recorder/wav_speaker.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace gav {
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 44;
+// The RIFF sizes are 32-bit: recording stops short of them overflowing.
+constexpr std::uint64_t kLargestDataSamples = (0xFFFFFFFFull - kHeaderBytes) / 2;
+
+void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
+  for (int index = 0; index < bytes; ++index)
+    at[index] = static_cast<std::uint8_t>(value >> (8 * index));
+}
+
+void WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t written = ::pwrite(descriptor, bytes, count, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // lost, like a full disk's bytes
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+}
+
+}  // namespace
+
+WavSpeaker::WavSpeaker(const std::string& path) {
+  do {
+    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (descriptor_ < 0 && errno == EINTR);
+  if (descriptor_ < 0)
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  WriteHeader();
+}
+
+WavSpeaker::~WavSpeaker() {
+  if (descriptor_ < 0) return;
+  WriteHeader();
+  ::close(descriptor_);
+}
+
+void WavSpeaker::Sound(unsigned hertz) {
+  if (hertz_ != hertz) tone_samples_ = 0;
+  hertz_ = hertz;
+}
+
+void WavSpeaker::NoSound() {
+  hertz_ = 0;
+}
+
+void WavSpeaker::Delay(unsigned milliseconds) {
+  Record(milliseconds);
+  WriteHeader();
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void WavSpeaker::Record(unsigned milliseconds) {
+  milliseconds_ += milliseconds;
+  // Whole samples up to the end of this wait, so waits of 1 ms add up exactly.
+  std::uint64_t target = milliseconds_ * kWavSampleRate / 1000;
+  if (target > kLargestDataSamples) target = kLargestDataSamples;
+  std::array<std::uint8_t, 8192> chunk{};
+  while (data_samples_ < target) {
+    std::size_t count = 0;
+    while (count < chunk.size() / 2 && data_samples_ + count < target) {
+      std::int16_t sample = 0;
+      if (hertz_ != 0) {
+        // Half periods since the tone began: even on the positive half.
+        const std::uint64_t half_periods = tone_samples_ * 2 * hertz_ / kWavSampleRate;
+        sample =
+            (half_periods % 2 == 0) ? kWavAmplitude : static_cast<std::int16_t>(-kWavAmplitude);
+        ++tone_samples_;
+      }
+      PutLittle(&chunk[2 * count], static_cast<std::uint16_t>(sample), 2);
+      ++count;
+    }
+    WriteAll(descriptor_, chunk.data(), 2 * count,
+             static_cast<off_t>(kHeaderBytes + 2 * data_samples_));
+    data_samples_ += count;
+  }
+}
+
+void WavSpeaker::WriteHeader() {
+  const auto data_bytes = static_cast<std::uint32_t>(2 * data_samples_);
+  std::array<std::uint8_t, kHeaderBytes> header{};
+  std::memcpy(&header[0], "RIFF", 4);
+  PutLittle(&header[4], 36 + data_bytes, 4);
+  std::memcpy(&header[8], "WAVEfmt ", 8);
+  PutLittle(&header[16], 16, 4);                  // fmt chunk size
+  PutLittle(&header[20], 1, 2);                   // PCM
+  PutLittle(&header[22], 1, 2);                   // mono
+  PutLittle(&header[24], kWavSampleRate, 4);      // samples a second
+  PutLittle(&header[28], kWavSampleRate * 2, 4);  // bytes a second
+  PutLittle(&header[32], 2, 2);                   // bytes a sample frame
+  PutLittle(&header[34], 16, 2);                  // bits a sample
+  std::memcpy(&header[36], "data", 4);
+  PutLittle(&header[40], data_bytes, 4);
+  WriteAll(descriptor_, header.data(), header.size(), 0);
+}
+
+}  // namespace gav

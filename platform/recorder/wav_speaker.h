@@ -1,0 +1,51 @@
+// The speaker recorded into a WAV file (GAV_SPEAKER=wav:FILE).
+//
+//   RIFF header, 44 bytes: PCM, 1 channel, 44100 Hz, 16-bit little-endian
+//   data: one sample per 1/44100 s of every wait, the tone on or off
+//
+// A tone is a square wave at its frequency, of amplitude kWavAmplitude,
+// starting on its positive half; silence is 0. Only the waits give the file
+// its length, as only the waits let a real speaker be heard: a tone started
+// and stopped without a wait between leaves nothing.
+//
+// The file is replaced at construction and its header sizes are brought up
+// to date after every wait, so it is a complete WAV however gav ends. Waits
+// take real time, so the alert lasts as long as with a real speaker. A write
+// that fails (a full disk) loses those samples and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/speaker.h"
+
+namespace gav {
+
+inline constexpr unsigned kWavSampleRate = 44100;
+inline constexpr std::int16_t kWavAmplitude = 12000;
+
+class WavSpeaker : public Speaker {
+ public:
+  // Throws std::runtime_error ("cannot write FILE: reason") when the file
+  // cannot be created.
+  explicit WavSpeaker(const std::string& path);
+  ~WavSpeaker() override;
+  WavSpeaker(const WavSpeaker&) = delete;
+  WavSpeaker& operator=(const WavSpeaker&) = delete;
+
+  void Sound(unsigned hertz) override;
+  void NoSound() override;
+  void Delay(unsigned milliseconds) override;
+
+ private:
+  void Record(unsigned milliseconds);
+  void WriteHeader();
+
+  int descriptor_ = -1;
+  unsigned hertz_ = 0;
+  std::uint64_t tone_samples_ = 0;  // since the tone started: its phase
+  std::uint64_t milliseconds_ = 0;  // recorded so far
+  std::uint64_t data_samples_ = 0;  // written so far
+};
+
+}  // namespace gav

@@ -1,0 +1,43 @@
+// The speaker as a real tone through SDL's audio device.
+//
+// Every wait queues exactly its length of sound, a 1500 Hz (or whatever was
+// asked) square wave while a tone is on, silence otherwise, and then takes
+// its time in real time; the device plays the queue as it is filled, so the
+// pulses are as long as asked, to the sample. Only the audio subsystem of
+// SDL is started, never video. Closing drops whatever is still queued, so no
+// tone outlives the speaker, also when a break unwinds through an alert.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/speaker.h"
+
+namespace gav {
+
+class SdlSpeaker : public Speaker {
+ public:
+  // Null when SDL has no audio device to open.
+  static std::unique_ptr<SdlSpeaker> TryOpen();
+  ~SdlSpeaker() override;
+  SdlSpeaker(const SdlSpeaker&) = delete;
+  SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+
+  void Sound(unsigned hertz) override;
+  void NoSound() override;
+  void Delay(unsigned milliseconds) override;
+
+ private:
+  SdlSpeaker(SDL_AudioDeviceID device, int rate, int device_samples);
+  void Queue(unsigned milliseconds);
+
+  SDL_AudioDeviceID device_;
+  int rate_;
+  int device_samples_;
+  unsigned hertz_ = 0;
+  std::uint64_t tone_samples_ = 0;
+};
+
+}  // namespace gav

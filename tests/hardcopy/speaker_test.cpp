@@ -1,0 +1,283 @@
+// The speakers heard where a user meets them: the WAV file's samples, the
+// bell's rings, the time an alert takes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hardcopy/printer_channel.h"
+#include "platform/recorder/bell_speaker.h"
+#include "platform/recorder/null_speaker.h"
+#include "platform/recorder/wav_speaker.h"
+#include "platform/runtime.h"
+#ifdef GAV_HAVE_SOUND
+#include "platform/sound/sdl_speaker.h"
+#endif
+
+namespace gav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "gav-speaker-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+std::uint32_t Little(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int index = count - 1; index >= 0; --index) value = value << 8 | bytes.at(at + index);
+  return value;
+}
+
+// The samples of a 44.1 kHz mono 16-bit WAV, its header checked on the way.
+std::vector<std::int16_t> WavSamples(const std::string& path) {
+  const std::vector<std::uint8_t> file = ReadFile(path);
+  EXPECT_GE(file.size(), 44u);
+  if (file.size() < 44) return {};
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
+  EXPECT_EQ(Little(file, 4, 4), file.size() - 8) << "RIFF size";
+  EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(Little(file, 16, 4), 16u);
+  EXPECT_EQ(Little(file, 20, 2), 1u) << "PCM";
+  EXPECT_EQ(Little(file, 22, 2), 1u) << "mono";
+  EXPECT_EQ(Little(file, 24, 4), 44100u);
+  EXPECT_EQ(Little(file, 28, 4), 88200u);
+  EXPECT_EQ(Little(file, 32, 2), 2u);
+  EXPECT_EQ(Little(file, 34, 2), 16u);
+  EXPECT_EQ(std::string(file.begin() + 36, file.begin() + 40), "data");
+  EXPECT_EQ(Little(file, 40, 4), file.size() - 44) << "data size";
+  std::vector<std::int16_t> samples((file.size() - 44) / 2);
+  for (std::size_t index = 0; index < samples.size(); ++index)
+    samples[index] = static_cast<std::int16_t>(Little(file, 44 + 2 * index, 2));
+  return samples;
+}
+
+// Runs of sound between silences: where each starts, how long it lasts and
+// how often its sign changes.
+struct Pulse {
+  std::size_t start;
+  std::size_t length;
+  int sign_changes;
+};
+
+std::vector<Pulse> Pulses(const std::vector<std::int16_t>& samples) {
+  std::vector<Pulse> pulses;
+  std::size_t index = 0;
+  while (index < samples.size()) {
+    if (samples[index] == 0) {
+      ++index;
+      continue;
+    }
+    Pulse pulse{index, 0, 0};
+    while (index < samples.size() && samples[index] != 0) {
+      if (index > pulse.start && (samples[index] > 0) != (samples[index - 1] > 0))
+        ++pulse.sign_changes;
+      ++index;
+    }
+    pulse.length = index - pulse.start;
+    pulses.push_back(pulse);
+  }
+  return pulses;
+}
+
+using Clock = std::chrono::steady_clock;
+
+TEST(WavSpeakerTest, AlertIsTwoMeasurable1500HzPulses) {
+  TempDirectory temp;
+  const std::string path = temp / "alert.wav";
+  Clock::duration took{};
+  {
+    WavSpeaker speaker(path);
+    const auto start = Clock::now();
+    Alert(speaker);
+    took = Clock::now() - start;
+    speaker.Delay(20);  // silent after the alert
+  }
+  EXPECT_GE(took, std::chrono::milliseconds(150)) << "the waits take real time";
+
+  const std::vector<std::int16_t> samples = WavSamples(path);
+  ASSERT_EQ(samples.size(), 3 * 2205u + 882u);  // 150 ms + 20 ms at 44.1 kHz
+  const std::vector<Pulse> pulses = Pulses(samples);
+  ASSERT_EQ(pulses.size(), 2u);
+  for (const Pulse& pulse : pulses) {
+    EXPECT_EQ(pulse.length, 2205u) << "50 ms";
+    // 1500 Hz for 50 ms: 75 periods, 150 half periods, 149 changes inside.
+    EXPECT_NEAR(pulse.sign_changes, 149, 1);
+  }
+  EXPECT_EQ(pulses[0].start, 0u);
+  EXPECT_EQ(pulses[1].start, 2 * 2205u) << "50 ms of silence between";
+  EXPECT_EQ(samples[0], kWavAmplitude);
+}
+
+TEST(WavSpeakerTest, FileIsCompleteAfterEveryWait) {
+  TempDirectory temp;
+  const std::string path = temp / "live.wav";
+  WavSpeaker speaker(path);
+  EXPECT_TRUE(WavSamples(path).empty()) << "a valid, empty WAV from the start";
+  speaker.Sound(1500);
+  speaker.Delay(10);
+  EXPECT_EQ(WavSamples(path).size(), 441u) << "read while gav still runs";
+}
+
+TEST(WavSpeakerTest, BreakUnwindingThroughAPulseLeavesACompleteFile) {
+  TempDirectory temp;
+  const std::string path = temp / "break.wav";
+  try {
+    WavSpeaker speaker(path);
+    speaker.Sound(1500);
+    speaker.Delay(30);
+    throw ProgramExit{255};
+  } catch (const ProgramExit&) {
+  }
+  const std::vector<std::int16_t> samples = WavSamples(path);
+  EXPECT_EQ(samples.size(), 1323u);
+}
+
+TEST(WavSpeakerTest, ToneWithoutWaitLeavesNothingAndOddWaitsAddUp) {
+  TempDirectory temp;
+  const std::string path = temp / "short.wav";
+  {
+    WavSpeaker speaker(path);
+    speaker.Sound(1500);
+    speaker.NoSound();
+    for (int wait = 0; wait < 10; ++wait) speaker.Delay(1);  // 44.1 samples each
+  }
+  const std::vector<std::int16_t> samples = WavSamples(path);
+  EXPECT_EQ(samples.size(), 441u);
+  EXPECT_TRUE(Pulses(samples).empty());
+}
+
+TEST(WavSpeakerTest, ReplacesAnEarlierRecording) {
+  TempDirectory temp;
+  const std::string path = temp / "again.wav";
+  {
+    WavSpeaker speaker(path);
+    Alert(speaker);
+  }
+  { WavSpeaker speaker(path); }
+  EXPECT_TRUE(WavSamples(path).empty());
+}
+
+TEST(WavSpeakerTest, UnwritablePathIsAClearError) {
+  TempDirectory temp;
+  const std::string path = temp / "missing/alert.wav";
+  try {
+    WavSpeaker speaker(path);
+    ADD_FAILURE() << "no error for " << path;
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+  }
+}
+
+TEST(WavSpeakerTest, SoxHearsTheTone) {
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox not installed";
+  TempDirectory temp;
+  const std::string path = temp / "tone.wav";
+  {
+    WavSpeaker speaker(path);
+    speaker.Sound(1500);
+    speaker.Delay(200);
+  }
+  // The square wave's harmonics are filtered off, so sox's rough frequency
+  // estimate sees the fundamental.
+  const std::string report = temp / "stat.txt";
+  ASSERT_EQ(std::system(("sox '" + path + "' -n sinc -2000 stat 2>'" + report + "'").c_str()), 0);
+  std::ifstream text(report);
+  std::string line;
+  int found = 0;
+  while (std::getline(text, line)) {
+    const std::string value = line.substr(line.find(':') + 1);
+    if (line.rfind("Rough   frequency:", 0) == 0) {
+      ++found;
+      EXPECT_NEAR(std::stoi(value), 1500, 30) << line;
+    } else if (line.rfind("Length (seconds):", 0) == 0) {
+      ++found;
+      EXPECT_NEAR(std::stod(value), 0.2, 1e-6) << "sox reads the header sizes: " << line;
+    }
+  }
+  EXPECT_EQ(found, 2);
+}
+
+TEST(BellSpeakerTest, OneRingPerPulseInRealTime) {
+  int rings = 0;
+  BellSpeaker speaker([&rings] { ++rings; });
+  const auto start = Clock::now();
+  Alert(speaker);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_EQ(rings, 2);
+
+  speaker.Sound(1500);
+  speaker.Sound(1500);  // the same pulse
+  speaker.NoSound();
+  EXPECT_EQ(rings, 3);
+}
+
+TEST(NullSpeakerTest, AlertStillTakesItsTime) {
+  NullSpeaker speaker;
+  const auto start = Clock::now();
+  Alert(speaker);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));
+}
+
+#ifdef GAV_HAVE_SOUND
+// SDL's disk driver writes what the device would play into a file, at the
+// pace of a real device: the alert can be measured there.
+TEST(SdlSpeakerTest, DiskDeviceHearsTwoPulses) {
+  TempDirectory temp;
+  const std::string path = temp / "device.raw";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  {
+    std::unique_ptr<SdlSpeaker> speaker = SdlSpeaker::TryOpen();
+    ASSERT_NE(speaker, nullptr) << "the disk driver is always there";
+    Alert(*speaker);
+  }
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+
+  const std::vector<std::uint8_t> bytes = ReadFile(path);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), 2 * samples.size());
+  const std::vector<Pulse> pulses = Pulses(samples);
+  ASSERT_EQ(pulses.size(), 2u) << "and no tone after the speaker closed";
+  for (const Pulse& pulse : pulses) {
+    EXPECT_NEAR(static_cast<double>(pulse.length), 2205.0, 512.0);
+    EXPECT_NEAR(pulse.sign_changes * 44100.0 / 2 / static_cast<double>(pulse.length), 1500.0, 30.0);
+  }
+  const double gap = static_cast<double>(pulses[1].start - pulses[0].start - pulses[0].length);
+  EXPECT_NEAR(gap, 2205.0, 512.0);
+}
+
+TEST(SdlSpeakerTest, NoDeviceGivesNull) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_EQ(SdlSpeaker::TryOpen(), nullptr);
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+#endif
+
+}  // namespace
+}  // namespace gav::testing
