@@ -1,0 +1,266 @@
+// The built gav on a pseudo-terminal, visited the way a user visits it:
+// pictures and the driver file in a folder, keys typed at the terminal, the
+// presented pages recorded as frames (GAV_DISPLAY=record:DIR).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "picture/picture.h"
+#include "screen/show_full.h"
+#include "screen/show_window.h"
+#include "tests/support/pty_session.h"
+
+namespace gav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDel = "\x1b[3~";
+constexpr std::string_view kMenu = "Another file / Directory / Quit ";
+constexpr std::string_view kHint =
+    "Remember !   You can get help, if you just type GAV at DOS prompt.";
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+Picture LoadFixture(const fs::path& path) {
+  Picture picture{};
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), picture.size()), picture.begin());
+  return picture;
+}
+
+// A recorded frame as a page: netpbm P4 720 x 348, a lit dot written as 0.
+std::optional<HerculesPage> ReadFrame(const fs::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  const std::string header = "P4\n720 348\n";
+  if (bytes.size() != header.size() + 90 * 348 ||
+      !std::equal(header.begin(), header.end(), bytes.begin())) {
+    return std::nullopt;
+  }
+  HerculesPage page{};
+  for (int line = 0; line < kPageHeight; ++line) {
+    for (int column = 0; column < kLineBytes; ++column) {
+      page[LineOffset(line) + static_cast<std::size_t>(column)] =
+          static_cast<std::uint8_t>(~bytes[header.size() + 90 * line + column]);
+    }
+  }
+  return page;
+}
+
+// The visible part of a page: the bytes past each bank's 87 lines are never shown.
+bool SameDots(const HerculesPage& a, const HerculesPage& b) {
+  for (int line = 0; line < kPageHeight; ++line) {
+    for (int column = 0; column < kLineBytes; ++column) {
+      const std::size_t offset = LineOffset(line) + static_cast<std::size_t>(column);
+      if (a[offset] != b[offset]) return false;
+    }
+  }
+  return true;
+}
+
+HerculesPage FullView(const Picture& picture) {
+  HerculesPage page{};
+  ShowFull(page, picture, 0, 0);
+  return page;
+}
+
+// A folder with the driver file, FACE.PIC and HOUSE.PIC, and pics/ holding
+// the samples; frames go to frames/.
+class GavSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "gav-session-XXXXXX").string();
+    folder_ = ::mkdtemp(name.data());
+    const fs::path samples = fs::path(GAV_SOURCE_DIR) / "samples";
+    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
+    fs::copy_file(samples / "CHART.PIC", folder_ / "FACE.PIC");
+    fs::copy_file(samples / "SCENE.PIC", folder_ / "HOUSE.PIC");
+    fs::create_directory(folder_ / "pics");
+    for (const char* sample : {"CHART.PIC", "SCENE.PIC", "RAMP.PIC"}) {
+      fs::copy_file(samples / sample, folder_ / "pics" / sample);
+    }
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  PtySession& Start(std::vector<std::string> arguments, bool capture_stdout = false) {
+    PtyOptions options;
+    options.argv = {GavPath()};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    options.environment = {
+        {"GAV_DISPLAY", "record:" + Frames().string()}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
+    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
+    options.working_directory = folder_.string();
+    options.capture_stdout = capture_stdout;
+    session_.emplace(options);
+    return *session_;
+  }
+
+  fs::path Frames() const { return folder_ / "frames"; }
+  fs::path Frame(int number) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.pbm", number);
+    return Frames() / name;
+  }
+  int FrameCount() const {
+    if (!fs::exists(Frames())) return 0;
+    return static_cast<int>(std::distance(fs::directory_iterator(Frames()), {}));
+  }
+  // Frame n is written when the viewing comes to its n-th wait for a key,
+  // so keys sent after it find the terminal in raw mode.
+  bool WaitForFrame(int number, std::chrono::milliseconds deadline = 5s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+      if (FrameCount() >= number && ReadFrame(Frame(number))) return true;
+      session_->Pump(20ms);
+    }
+    return false;
+  }
+  void ExpectExit(int code) {
+    const std::optional<ExitStatus> status = session_->WaitExit();
+    ASSERT_TRUE(status.has_value()) << Printable(session_->Output());
+    EXPECT_TRUE(status->Exited());
+    EXPECT_EQ(status->code, code) << Printable(session_->Output());
+    EXPECT_TRUE(SameMode(session_->ModeAtStart(), session_->ModeNow()));
+  }
+  bool Wrote(std::string_view text) const {
+    return session_->Output().find(text) != std::string::npos;
+  }
+
+  fs::path folder_;
+  std::optional<PtySession> session_;
+};
+
+TEST_F(GavSession, FiveDelEscGivesWindowClearedFullViewAndTheEnd) {
+  PtySession& gav = Start({"FACE.PIC"});
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("5");
+  ASSERT_TRUE(WaitForFrame(2));
+  gav.Send(kDel);
+  ASSERT_TRUE(WaitForFrame(3));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu)) << Printable(gav.Output());
+  gav.Send("q");
+  ExpectExit(0);
+  EXPECT_FALSE(Wrote(kHint));  // the viewing handled three keys
+  ASSERT_EQ(FrameCount(), 3);
+
+  const Picture picture = LoadFixture(folder_ / "FACE.PIC");
+  HerculesPage window = FullView(picture);
+  ShowWindow(window, picture, 30, 29);
+  EXPECT_TRUE(SameDots(*ReadFrame(Frame(1)), FullView(picture)));
+  EXPECT_TRUE(SameDots(*ReadFrame(Frame(2)), window));
+  EXPECT_TRUE(SameDots(*ReadFrame(Frame(3)), FullView(picture)));
+}
+
+TEST_F(GavSession, AnotherFileLoadsTheSecondPictureAndKeepsTheHint) {
+  PtySession& gav = Start({"FACE.PIC"});
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu));
+  gav.Send("a");
+  ASSERT_TRUE(gav.WaitFor("File name : "));
+  gav.Send("HOUSE.PIC\r");
+  ASSERT_TRUE(WaitForFrame(2));
+  gav.Send("\x1b");
+  const std::size_t second_menu = gav.Output().rfind("File name : ");
+  ASSERT_TRUE(gav.WaitFor(kMenu, 5s, second_menu));
+  gav.Send("Q");
+  ExpectExit(0);
+  EXPECT_TRUE(Wrote(kHint));  // both viewings ended with their first key
+  ASSERT_EQ(FrameCount(), 2);
+  EXPECT_TRUE(SameDots(*ReadFrame(Frame(2)), FullView(LoadFixture(folder_ / "HOUSE.PIC"))));
+}
+
+TEST_F(GavSession, DirectoryChoiceListsTheSamplesAndShowsTheSelection) {
+  PtySession& gav = Start({"FACE.PIC"});
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu));
+  gav.Send("d");
+  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
+  gav.Send("PICS\r");  // pics/ found ignoring letter case
+  ASSERT_TRUE(gav.WaitFor("Select one : ")) << Printable(gav.Output());
+  for (const char* name : {"       CHART.PIC", "       SCENE.PIC", "        RAMP.PIC"}) {
+    EXPECT_TRUE(Wrote(name)) << name << " in " << Printable(gav.Output());
+  }
+  gav.Send("ramp.pic\r");
+  ASSERT_TRUE(WaitForFrame(2));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu, 5s, gav.Output().rfind("Select one : ")));
+  gav.Send("q");
+  ExpectExit(0);
+  EXPECT_TRUE(SameDots(*ReadFrame(Frame(2)), FullView(LoadFixture(folder_ / "pics/RAMP.PIC"))));
+}
+
+TEST_F(GavSession, SelectionThatDoesNotExistReportsOnStandardOutput) {
+  PtySession& gav = Start({"FACE.PIC"}, true);
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu));
+  gav.Send("D");
+  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
+  gav.Send("pics\r");
+  ASSERT_TRUE(gav.WaitFor("Select one : "));
+  gav.Send("NONE.PIC\r");
+  ExpectExit(2);
+  EXPECT_TRUE(std::regex_match(gav.Stdout(),
+                               std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+      << Printable(gav.Stdout());
+  EXPECT_FALSE(Wrote("Runtime error"));
+  EXPECT_FALSE(Wrote(kHint));
+}
+
+TEST_F(GavSession, EscTypedTwiceEndsViewingAndProgram) {
+  PtySession& gav = Start({"FACE.PIC"});
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("\x1b");
+  gav.Pump(300ms);  // longer than the wait that tells a lone Esc from a sequence
+  gav.Send("\x1b");
+  ExpectExit(0);
+  EXPECT_TRUE(Wrote(kMenu));
+  EXPECT_TRUE(Wrote(kHint));
+  EXPECT_EQ(FrameCount(), 1);
+}
+
+TEST_F(GavSession, CtrlCAtAPromptWritesCaretCAndRestoresTheTerminal) {
+  PtySession& gav = Start({"FACE.PIC"}, true);
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu));
+  gav.Send("a");
+  ASSERT_TRUE(gav.WaitFor("File name : "));
+  gav.Send("HOU\x03");
+  ExpectExit(255);
+  EXPECT_TRUE(Wrote("^C\r\n")) << Printable(gav.Output());
+  EXPECT_FALSE(Wrote(kHint));
+  EXPECT_EQ(gav.Stdout(), "");
+}
+
+TEST_F(GavSession, NoArgumentWritesTheHelpTextOnTheTerminalNotOnStandardOutput) {
+  PtySession& gav = Start({}, true);
+  ExpectExit(0);
+  EXPECT_TRUE(Wrote("Usage :     GAV PICTURE.PIC\r\n"));
+  EXPECT_TRUE(Wrote("    or of no paper, then two 1500 Hz pulses will alert you.\r\n"));
+  EXPECT_EQ(gav.Stdout(), "");
+  EXPECT_EQ(FrameCount(), 0);
+}
+
+TEST_F(GavSession, MissingFirstPictureReportsCode2WithoutGraphics) {
+  PtySession& gav = Start({"NOSUCH.PIC"}, true);
+  ExpectExit(2);
+  EXPECT_TRUE(std::regex_match(gav.Stdout(),
+                               std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")));
+  EXPECT_EQ(FrameCount(), 0);
+}
+
+}  // namespace
+}  // namespace gav::testing
