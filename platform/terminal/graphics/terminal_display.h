@@ -1,0 +1,95 @@
+// Graphics mode inside the terminal, on its alternate screen.
+//
+// At the first Open the terminal is asked, once, in one write, what it can
+// show: the kitty graphics query (not inside tmux, which keeps such strings
+// to itself), the cell size in pixels (CSI 16 t), the text area in pixels
+// (CSI 14 t) and the primary device attributes (CSI c), which every terminal
+// answers last. The wait ends with that answer or after kQueryTimeoutMs; a
+// terminal that says nothing costs that wait once. Keys typed meanwhile stay
+// queued (Terminal::Query keeps them). The choice, best first:
+//
+//   sixel    the device attributes carry 4 as a whole parameter
+//   kitty    the kitty query was answered OK
+//   symbols  otherwise (half blocks; the Linux console has them)
+//
+// A forced choice (GAV_TERMINAL_GRAPHICS) is used as it stands, asking only
+// for the cell size when the terminal's size report lacks pixels.
+//
+// The page fills the largest 4:3 area of the screen, centred, from the cell
+// size (kFallbackCellSize when the terminal tells none). The alternate screen
+// is entered with the cursor hidden and autowrap off; a resize (or a resume
+// after Ctrl-Z) clears it and draws the page anew. Close deletes the kitty
+// image, leaves the alternate screen and gives back the cursor; the same
+// happens, from the signal handlers, when the program stops or dies. The
+// sequence that leaves begins with a string terminator, so a sixel cut short
+// ends there rather than swallowing what follows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/linux/settings.h"
+#include "platform/terminal/graphics/terminal_frames.h"
+#include "platform/terminal/terminal.h"
+
+namespace gav {
+
+// What the terminal's replies say about it.
+struct TerminalAnswers {
+  bool sixel = false;
+  bool kitty = false;
+  CellSize cell;          // from CSI 16 t; 0 when not told
+  CellSize text_area;     // from CSI 14 t, in pixels; 0 when not told
+  bool answered = false;  // the device attributes came
+};
+
+inline constexpr int kQueryTimeoutMs = 300;
+inline constexpr int kKittyQueryId = 31;
+inline constexpr int kKittyImageId = 4751;
+
+// The one request written to ask (ask_kitty: false inside tmux).
+std::string GraphicsQuery(bool ask_kitty);
+// Reads the replies; garbage and replies to nothing we asked are ignored.
+TerminalAnswers ReadAnswers(const std::vector<std::string>& replies);
+TerminalGraphics ChooseGraphics(const TerminalAnswers& answers);
+// The cell size: the size report's pixels, else the answers, else the fallback.
+CellSize ChooseCellSize(const TerminalSize& size, const TerminalAnswers& answers);
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void Open() override;
+  void Present(const VideoPage& page) override;
+  void Close() override;
+  // The terminal's title is left alone: no byte of a file name reaches it.
+  void SetTitle(std::string_view) override {}
+
+  // The graphics in use; known after the first Open.
+  std::optional<TerminalGraphics> Graphics() const { return graphics_; }
+
+ private:
+  void Choose();
+  void Draw(bool clear_first);
+  std::string LeaveSequence() const;
+
+  Terminal& terminal_;
+  std::optional<TerminalGraphics> forced_;
+  std::optional<TerminalGraphics> graphics_;
+  TerminalAnswers answers_;
+  bool asked_ = false;
+  bool open_ = false;
+  int screen_mode_ = -1;
+  VideoPage page_{};
+  bool page_shown_ = false;
+  std::optional<TerminalSize> drawn_size_;
+  SixelEncoder sixel_;
+  SymbolEncoder symbols_;
+};
+
+}  // namespace gav
