@@ -165,7 +165,20 @@ TEST(HintRule, CounterWrapsNegativeAfter32768Keys) {
   keys.push_back(0x1B);
   keys.push_back('Q');
   run.devices.keyboard = FakeKeyboard(keys);
-  EXPECT_EQ(RunGav("FACE.PIC", *run.globals, run.devices.All()), 0);
+  // Counts presentations instead of keeping 32768 copies of the page.
+  struct CountingDisplay : Display {
+    int presented = 0;
+    void Open() override {}
+    void Present(const VideoPage&) override { ++presented; }
+    void Close() override {}
+    void SetTitle(std::string_view) override {}
+  } display;
+  Devices devices = run.devices.All();
+  Devices counting{devices.keyboard, devices.console,         display,
+                   devices.files,    devices.directory,       devices.printer,
+                   devices.speaker,  devices.standard_output, devices.memory};
+  EXPECT_EQ(RunGav("FACE.PIC", *run.globals, counting), 0);
+  EXPECT_EQ(display.presented, 32768);
   EXPECT_EQ(run.globals->KeyCount, -32768);
   EXPECT_EQ(run.Console().substr(run.Console().size() - kHint.size()), kHint);
 }
