@@ -214,10 +214,12 @@ std::unique_ptr<Terminal> Terminal::Open() {
   raw_mode = MakeRaw(found);
   active_descriptor = descriptor;
   ::tcsetattr(descriptor, TCSANOW, &raw_mode);
-  return std::unique_ptr<Terminal>(new Terminal(descriptor));
+  const bool adds_carriage_return = (found.c_oflag & OPOST) != 0 && (found.c_oflag & ONLCR) != 0;
+  return std::unique_ptr<Terminal>(new Terminal(descriptor, adds_carriage_return));
 }
 
-Terminal::Terminal(int descriptor) : descriptor_(descriptor) {}
+Terminal::Terminal(int descriptor, bool adds_carriage_return)
+    : descriptor_(descriptor), adds_carriage_return_(adds_carriage_return) {}
 
 Terminal::~Terminal() {
   HandBack();

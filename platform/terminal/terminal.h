@@ -86,6 +86,11 @@ class Terminal {
   using ReplyTest = std::function<bool(std::string_view reply)>;
   std::vector<std::string> Query(std::string_view request, const ReplyTest& last, int timeout_ms);
 
+  // The bytes that end a line on the screen: "\r\n", or "\n" where the
+  // terminal's own output processing adds the carriage return (ONLCR), so the
+  // screen always gets exactly CR LF.
+  std::string_view LineEnd() const { return adds_carriage_return_ ? "\n" : "\r\n"; }
+
   // The size from TIOCGWINSZ, pixels included when the terminal reports them.
   std::optional<TerminalSize> Size() const;
 
@@ -122,7 +127,7 @@ class Terminal {
   static constexpr std::chrono::milliseconds kEscapeWait{100};
 
  private:
-  explicit Terminal(int descriptor);
+  Terminal(int descriptor, bool adds_carriage_return);
   // Reads what waits on the descriptor into the decoder; false when gone.
   bool Drain();
   void TakeDecoded(std::deque<std::uint8_t>& keys);
@@ -132,6 +137,7 @@ class Terminal {
   std::deque<std::uint8_t> kept_keys_;
   std::vector<std::string> unclaimed_replies_;
   std::chrono::steady_clock::time_point pending_since_{};
+  bool adds_carriage_return_;
   bool end_of_input_ = false;
   RedrawHandler redraw_handler_;
 };

@@ -16,7 +16,7 @@ void TerminalConsole::Write(std::string_view text) {
     // The 80 x 25 screen moved the cursor to the next line after its last
     // column, whatever the host terminal's width.
     if (++column_ == kColumns) {
-      out += "\r\n";
+      out += terminal_.LineEnd();
       column_ = 0;
     }
   });
@@ -24,7 +24,7 @@ void TerminalConsole::Write(std::string_view text) {
 }
 
 void TerminalConsole::NewLine() {
-  terminal_.WriteRaw("\r\n");
+  terminal_.WriteRaw(terminal_.LineEnd());
   column_ = 0;
 }
 

@@ -70,7 +70,7 @@ bool ReadInto(int descriptor, std::string& text) {
     if (WIFSIGNALED(status)) ::_exit(128 + WTERMSIG(status));
     if (WIFSTOPPED(status)) {
       ::tcsetpgrp(0, ::getpgrp());
-      static constexpr char kStopped[] = "[stopped]\r\n";
+      static constexpr char kStopped[] = "[stopped]\n";
       [[maybe_unused]] ssize_t ignored = ::write(1, kStopped, sizeof kStopped - 1);
       char byte = 0;
       while (::read(0, &byte, 1) == 1 && byte != '\n' && byte != '\r') {

@@ -12,7 +12,7 @@
 // With job_control the program runs in a process group of its own under a
 // small stand-in for a job-control shell, the only setting in which Ctrl-Z
 // stops a program: when the program stops, the stand-in takes the terminal,
-// writes "[stopped]" CR LF and waits for a line; a line typed then (any text
+// writes "[stopped]" and a line end and waits for a line; a line typed then (any text
 // and "\n") gives the terminal back and continues the program. The exit code
 // is the program's, or 128 + the signal that ended it.
 //
