@@ -219,6 +219,39 @@ TEST_F(GavSession, SelectionThatDoesNotExistReportsOnStandardOutput) {
   EXPECT_FALSE(Wrote(kHint));
 }
 
+TEST_F(GavSession, ListedSubDirectoryChosenFailsToLoadWithAccessDenied) {
+  fs::create_directory(folder_ / "pics" / "OLD.PIC");
+  PtySession& gav = Start({"FACE.PIC"}, true);
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu));
+  gav.Send("d");
+  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
+  gav.Send("pics/\r");
+  ASSERT_TRUE(gav.WaitFor("Select one : "));
+  EXPECT_TRUE(Wrote("         OLD.PIC")) << Printable(gav.Output());
+  gav.Send("OLD.PIC\r");
+  ExpectExit(5);
+  EXPECT_EQ(gav.Stdout().substr(0, 21), "Runtime error 005 at ");
+}
+
+TEST_F(GavSession, ControlCharactersOfAListedNameNeverReachTheTerminal) {
+  const std::string title_change = "\x1b]0;owned\x07";
+  std::ofstream(folder_ / "pics" / ("x" + title_change + ".pic")) << "x";
+  PtySession& gav = Start({"FACE.PIC"});
+  ASSERT_TRUE(WaitForFrame(1));
+  gav.Send("\x1b");
+  ASSERT_TRUE(gav.WaitFor(kMenu));
+  gav.Send("d");
+  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
+  gav.Send("pics\r");
+  ASSERT_TRUE(gav.WaitFor("Select one : "));
+  gav.Send("\x03");
+  ExpectExit(255);
+  EXPECT_FALSE(Wrote(title_change)) << Printable(gav.Output());
+  EXPECT_TRUE(Wrote("]0;owned")) << Printable(gav.Output());
+}
+
 TEST_F(GavSession, EscTypedTwiceEndsViewingAndProgram) {
   PtySession& gav = Start({"FACE.PIC"});
   ASSERT_TRUE(WaitForFrame(1));
