@@ -38,8 +38,10 @@ std::uint32_t GetLong(std::span<const std::uint8_t> bytes, std::size_t at) {
 // Everything up to the text, the text and the CRC: the header is the one
 // fixed part, compared as a whole.
 std::vector<std::uint8_t> Header(std::size_t text_length) {
-  std::vector<std::uint8_t> bytes(kSignature.begin(), kSignature.end());
-  bytes.insert(bytes.end(), kName.begin(), kName.end());
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(kTextOffset + text_length + kCrcBytes);
+  for (const char c : kSignature) bytes.push_back(static_cast<std::uint8_t>(c));
+  for (const char c : kName) bytes.push_back(static_cast<std::uint8_t>(c));
   bytes.push_back(kDriverNumber);
   bytes.push_back(kModes);
   PutWord(bytes, kVersion);
@@ -67,7 +69,7 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> HercDriverFile() {
   std::vector<std::uint8_t> bytes = Header(kText.size());
-  bytes.insert(bytes.end(), kText.begin(), kText.end());
+  for (const char c : kText) bytes.push_back(static_cast<std::uint8_t>(c));
   const std::uint32_t crc = Crc32(bytes);
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   return bytes;

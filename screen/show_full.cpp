@@ -1,6 +1,8 @@
 #include "screen/show_full.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace gav {
 
@@ -43,6 +45,21 @@ constexpr std::size_t kEvenStep = 0x2000 - kLineBytes;  // 1FA6h
 constexpr std::size_t kOddWrap = 0x4000;
 constexpr std::size_t kOddStep = 0x4000 - kLineBytes;  // 3FA6h
 
+// Picture bytes in reading order as one number, the first byte highest.
+std::uint64_t LoadBigEndian(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The low 48 bits as six page bytes, the highest first.
+void StoreSixBytes(std::uint8_t* bytes, std::uint64_t cells) {
+  std::uint64_t word = cells << 16;
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, kChunkDots);
+}
+
 }  // namespace
 
 void ShowFull(HerculesPage& page, const Picture& pic, std::int16_t x, std::int16_t y) {
@@ -51,12 +68,7 @@ void ShowFull(HerculesPage& page, const Picture& pic, std::int16_t x, std::int16
   std::size_t offset = 0;
   for (int row = 0; row < kRowsShown; ++row) {
     for (int chunk = 0; chunk < kChunksPerRow; ++chunk) {
-      std::uint64_t pixels = 0;
-      for (int i = 0; i < kChunkBytes; ++i) pixels = (pixels << 8) | pic[source + i];
-      const std::uint64_t cells = CellsOf(pixels);
-      for (int i = 0; i < kChunkDots; ++i) {
-        page[offset + i] = static_cast<std::uint8_t>(cells >> (8 * (kChunkDots - 1 - i)));
-      }
+      StoreSixBytes(page.data() + offset, CellsOf(LoadBigEndian(pic.data() + source)));
       source += kChunkBytes;
       offset += kChunkDots;
     }

@@ -1,0 +1,137 @@
+#include "platform/recorder/record_display.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/recorder/pbm.h"
+#include "tests/screen/page_checks.h"
+
+namespace gav {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RecordDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() /
+                 ("gav-record-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+  fs::path directory_;
+};
+
+// Lit dots are white in the frame, which P4 writes as 0 bits.
+TEST_F(RecordDisplayTest, FrameIsP4WithLitDotsWhite) {
+  auto page = testing::FilledPage(0x00);
+  (*page)[0] = 0x80;                     // line 0, dot 0
+  (*page)[0x2000 + 89] = 0x01;           // line 1, dot 719
+  (*page)[LineOffset(347) + 45] = 0xF0;  // line 347, dots 360 to 363
+  (*page)[7900] = 0xFF;                  // a bank tail: never shown
+  RecordDisplay display(directory_.string());
+  display.Present(*page);
+  const auto bytes = ReadAll(directory_ / "frame-0001.pbm");
+  const std::string header = "P4\n720 348\n";
+  ASSERT_EQ(bytes.size(), header.size() + 90 * 348);
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
+  const auto row = [&](int line, int byte) { return bytes[header.size() + 90 * line + byte]; };
+  EXPECT_EQ(row(0, 0), 0x7F);
+  EXPECT_EQ(row(0, 1), 0xFF);
+  EXPECT_EQ(row(1, 89), 0xFE);
+  EXPECT_EQ(row(347, 45), 0x0F);
+  EXPECT_EQ(row(87, 80), 0xFF) << "the bank tail leaked into line 87";
+}
+
+TEST_F(RecordDisplayTest, FramesCountFromOneAndReplaceOnlyTheirOwnNames) {
+  fs::create_directories(directory_);
+  {
+    std::ofstream(directory_ / "frame-0001.pbm") << "old";
+    std::ofstream(directory_ / "frame-0003.pbm") << "old";
+    std::ofstream(directory_ / "notes.txt") << "keep";
+  }
+  auto dark = testing::FilledPage(0x00);
+  auto lit = testing::FilledPage(0xFF);
+  RecordDisplay display(directory_.string());
+  display.Present(*dark);
+  display.Present(*lit);
+  EXPECT_EQ(ReadPbmFrame((directory_ / "frame-0001.pbm").string()), std::optional(*dark));
+  auto lit_shown = testing::FilledPage(0x00);
+  for (int line = 0; line < kPageHeight; ++line) {
+    for (int i = 0; i < kLineBytes; ++i) (*lit_shown)[LineOffset(line) + i] = 0xFF;
+  }
+  EXPECT_EQ(ReadPbmFrame((directory_ / "frame-0002.pbm").string()), std::optional(*lit_shown));
+  // A frame this run did not reach stays as the earlier run left it.
+  EXPECT_EQ(ReadAll(directory_ / "frame-0003.pbm").size(), 3u);
+  EXPECT_EQ(ReadAll(directory_ / "notes.txt").size(), 4u);
+}
+
+TEST_F(RecordDisplayTest, MissingDirectoryIsCreated) {
+  const fs::path nested = directory_ / "a" / "b";
+  RecordDisplay display(nested.string());
+  display.Present(*testing::FilledPage(0x00));
+  EXPECT_TRUE(fs::exists(nested / "frame-0001.pbm"));
+}
+
+TEST_F(RecordDisplayTest, UnwritableFrameIsSkippedWithoutStopping) {
+  fs::create_directories(directory_);
+  // A directory where the frame file should go cannot be opened for writing.
+  fs::create_directories(directory_ / "frame-0001.pbm");
+  RecordDisplay display(directory_.string());
+  ::testing::internal::CaptureStderr();
+  display.Present(*testing::FilledPage(0x00));
+  display.Present(*testing::FilledPage(0x00));
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("frame-0001.pbm"), std::string::npos) << errors;
+  EXPECT_TRUE(fs::exists(directory_ / "frame-0002.pbm"));
+  EXPECT_EQ(display.NextFramePath(), (directory_ / "frame-0003.pbm").string());
+}
+
+// Page -> frame -> page keeps every shown dot; the bank tails come back dark.
+TEST(Pbm, RoundTripKeepsTheShownPage) {
+  HerculesPage page{};
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    page[i] = testing::InBankTail(i) ? 0 : static_cast<std::uint8_t>(i * 131 + i / 90);
+  }
+  EXPECT_EQ(DecodePbm(EncodePbm(page)), std::optional(page));
+}
+
+TEST(Pbm, MalformedFramesAreRefused) {
+  const std::vector<std::uint8_t> good = EncodePbm(HerculesPage{});
+  struct Bad {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  auto with_header = [&](const std::string& header) {
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), good.begin() + 11, good.end());
+    return bytes;
+  };
+  const Bad cases[] = {
+      {"Empty", {}},
+      {"AsciiBitmapKind", with_header("P1\n720 348\n")},
+      {"OtherWidth", with_header("P4\n712 348\n")},
+      {"MissingHeight", with_header("P4\n720\n")},
+      {"OneRowShort", std::vector<std::uint8_t>(good.begin(), good.end() - 90)},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodePbm(c.bytes), std::nullopt);
+  }
+  EXPECT_TRUE(DecodePbm(with_header("P4 # made by hand\n720 348\n")).has_value());
+}
+
+}  // namespace
+}  // namespace gav
