@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace gav {
 
@@ -14,6 +15,7 @@ constexpr std::int16_t kAmplitude = 8000;
 // Small device buffers keep the tone close to the wait that asked for it.
 constexpr Uint16 kDeviceSamples = 512;
 constexpr std::chrono::milliseconds kDrainLimit{300};
+constexpr int kLeadBuffers = 2;
 
 }  // namespace
 
@@ -61,18 +63,28 @@ void SdlSpeaker::NoSound() {
 
 void SdlSpeaker::Delay(unsigned milliseconds) {
   Queue(milliseconds);
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  // The wait ends when the device has played this span, that is when no more
+  // than the lead is left queued: the device's clock times the pulses, and
+  // the queue is topped up before it can run dry. A device that stops
+  // playing does not hold the program up for long.
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds) + kDrainLimit;
+  while (SDL_GetQueuedAudioSize(device_) > LeadBytes() &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+Uint32 SdlSpeaker::LeadBytes() const {
+  return static_cast<Uint32>(kLeadBuffers * device_samples_ * sizeof(std::int16_t));
 }
 
 void SdlSpeaker::Queue(unsigned milliseconds) {
-  // The device takes a whole buffer at each pull. Starting from an empty
-  // queue, one buffer of silence ahead of the sound keeps the queue from
-  // running dry between two waits, which would stretch a span with padding.
+  // The device takes a whole buffer at each pull, sometimes two at once.
+  // Starting from an empty queue, a lead of silence ahead of the sound keeps
+  // the queue from running dry between two waits, which would stretch a span.
   if (SDL_GetQueuedAudioSize(device_) == 0) {
-    std::array<std::int16_t, 2048> lead{};
-    const std::size_t count =
-        std::min<std::size_t>(lead.size(), static_cast<std::size_t>(device_samples_));
-    SDL_QueueAudio(device_, lead.data(), static_cast<Uint32>(count * sizeof(std::int16_t)));
+    const std::vector<std::int16_t> lead(LeadBytes() / sizeof(std::int16_t), 0);
+    SDL_QueueAudio(device_, lead.data(), LeadBytes());
   }
   std::uint64_t left = std::uint64_t{milliseconds} * static_cast<unsigned>(rate_) / 1000;
   std::array<std::int16_t, 2048> chunk{};

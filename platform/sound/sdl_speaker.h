@@ -1,9 +1,9 @@
 // The speaker as a real tone through SDL's audio device.
 //
-// Every wait queues exactly its length of sound, a 1500 Hz (or whatever was
-// asked) square wave while a tone is on, silence otherwise, and then takes
-// its time in real time; the device plays the queue as it is filled, so the
-// pulses are as long as asked, to the sample. Only the audio subsystem of
+// Every wait queues exactly its length of sound, a square wave at the asked
+// frequency while a tone is on, silence otherwise, and lasts until the device
+// has played it; a short lead of silence keeps the queue from running dry,
+// so the pulses and the pauses are as long as asked, to the sample. Only the audio subsystem of
 // SDL is started, never video. Closing drops whatever is still queued, so no
 // tone outlives the speaker, also when a break unwinds through an alert.
 #pragma once
@@ -32,6 +32,7 @@ class SdlSpeaker : public Speaker {
  private:
   SdlSpeaker(SDL_AudioDeviceID device, int rate, int device_samples);
   void Queue(unsigned milliseconds);
+  Uint32 LeadBytes() const;
 
   SDL_AudioDeviceID device_;
   int rate_;

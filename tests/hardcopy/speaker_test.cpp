@@ -254,7 +254,10 @@ TEST(SdlSpeakerTest, DiskDeviceHearsTwoPulses) {
   {
     std::unique_ptr<SdlSpeaker> speaker = SdlSpeaker::TryOpen();
     ASSERT_NE(speaker, nullptr) << "the disk driver is always there";
+    const auto start = Clock::now();
     Alert(*speaker);
+    // The device's clock times the waits; the disk device's runs a little fast.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(130));
   }
   ::unsetenv("SDL_AUDIODRIVER");
   ::unsetenv("SDL_DISKAUDIOFILE");
@@ -264,6 +267,8 @@ TEST(SdlSpeakerTest, DiskDeviceHearsTwoPulses) {
   std::memcpy(samples.data(), bytes.data(), 2 * samples.size());
   const std::vector<Pulse> pulses = Pulses(samples);
   ASSERT_EQ(pulses.size(), 2u) << "and no tone after the speaker closed";
+  // Exact to the sample unless the machine is so loaded that the queue ran
+  // dry, which stretches a span by at most a device buffer.
   for (const Pulse& pulse : pulses) {
     EXPECT_NEAR(static_cast<double>(pulse.length), 2205.0, 512.0);
     EXPECT_NEAR(pulse.sign_changes * 44100.0 / 2 / static_cast<double>(pulse.length), 1500.0, 30.0);

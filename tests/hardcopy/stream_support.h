@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <sstream>
@@ -30,6 +31,23 @@ inline Picture ColumnZeroPicture() {
 
 inline void Append(Bytes& stream, std::initializer_list<std::uint8_t> bytes) {
   stream.insert(stream.end(), bytes);
+}
+
+// The stream a uniform picture gives: every band the same n column bytes,
+// repeating the pixel's four, or CR LF alone when n is 0.
+inline Bytes UniformStream(std::uint8_t spacing, int bands, std::array<std::uint8_t, 4> pixel,
+                           int count) {
+  Bytes stream = {0x1B, 0x33, spacing};
+  for (int band = 0; band < bands; ++band) {
+    if (count > 0) {
+      Append(stream, {0x1B, 0x4C, static_cast<std::uint8_t>(count & 0xFF),
+                      static_cast<std::uint8_t>(count >> 8)});
+      for (int index = 0; index < count; ++index) stream.push_back(pixel[index % 4]);
+    }
+    Append(stream, {0x0D, 0x0A});
+  }
+  Append(stream, {0x1B, 0x32});
+  return stream;
 }
 
 // Equal streams, or the first offset where they part.

@@ -1,0 +1,270 @@
+// Printing through the built gav on a pseudo-terminal: the keys a user
+// types, the stream that lands in GAV_PRINTER, the pulses in the WAV file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/hardcopy/golden_streams.h"
+#include "tests/hardcopy/stream_support.h"
+#include "tests/support/pty_session.h"
+
+namespace gav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// xterm's function keys.
+constexpr std::string_view kF1 = "\x1bOP";
+constexpr std::string_view kF2 = "\x1bOQ";
+constexpr std::string_view kF3 = "\x1bOR";
+constexpr std::string_view kF10 = "\x1b[21~";
+constexpr std::string_view kMenuLine = "Another file / Directory / Quit ";
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "gav-print-e2e-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string Path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+std::size_t FileSize(const std::string& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  return error ? 0 : static_cast<std::size_t>(size);
+}
+
+// Waits until the file holds at least `size` bytes.
+bool WaitForSize(const std::string& path, std::size_t size, std::chrono::seconds deadline = 10s) {
+  const auto give_up = Clock::now() + deadline;
+  while (FileSize(path) < size) {
+    if (Clock::now() > give_up) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// A picture folder with the driver file beside it, and gav's settings.
+struct Visit {
+  TempDirectory folder;
+  std::string printer = folder / "printer.prn";
+  std::string wav = folder / "speaker.wav";
+
+  explicit Visit(const Picture& picture) {
+    std::ofstream(folder / "PICTURE.PIC", std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), picture.size());
+    fs::copy_file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", folder / "HERC.BGI");
+  }
+
+  PtyOptions Options(std::vector<std::pair<std::string, std::string>> settings) const {
+    PtyOptions options;
+    options.argv = {GavPath(), "PICTURE.PIC"};
+    options.working_directory = folder.Path();
+    options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "wav:" + wav}};
+    options.environment.insert(options.environment.end(), settings.begin(), settings.end());
+    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
+    for (const auto& setting : settings) std::erase(options.unset, setting.first);
+    return options;
+  }
+};
+
+// The single grade-3 pixel in mode 1: band 0 holds the same column bytes
+// as in mode 2 (the pixel's row is the band's top row), then 115 blank bands.
+Bytes SinglePixelMode1() {
+  Bytes stream = {0x1B, 0x33, 0x0B};
+  stream.insert(stream.end(), std::begin(kSinglePixelMode2) + 3,
+                std::begin(kSinglePixelMode2) + 32);
+  for (int band = 1; band < 116; ++band) Append(stream, {0x0D, 0x0A});
+  Append(stream, {0x1B, 0x32});
+  return stream;
+}
+
+// gav reads keys once the terminal is raw; typing earlier would be echoed.
+bool WaitUntilReading(PtySession& session) {
+  const auto give_up = Clock::now() + 10s;
+  while (!IsRawWithSignals(session.ModeNow())) {
+    if (Clock::now() > give_up) return false;
+    session.Pump(10ms);
+  }
+  return true;
+}
+
+// Esc ends the viewing, Q at the menu ends gav.
+void Leave(PtySession& session) {
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitFor(kMenuLine)) << Printable(session.Output());
+  session.Send("Q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST(PrintingThroughGav, FunctionKeysAndTheirCharactersPrintEachMode) {
+  struct Case {
+    const char* name;
+    std::string_view key;
+    Bytes expected;
+  };
+  Picture single_pixel = FilledPicture(0x77);
+  single_pixel[2] = 0x73;
+  const Case cases[] = {
+      {"F2PrintsModeTwo", kF2, Bytes(std::begin(kSinglePixelMode2), std::end(kSinglePixelMode2))},
+      {"LessThanPrintsModeTwo", "<",
+       Bytes(std::begin(kSinglePixelMode2), std::end(kSinglePixelMode2))},
+      {"F1PrintsModeOne", kF1, SinglePixelMode1()},
+      {"SemicolonPrintsModeOne", ";", SinglePixelMode1()},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Visit visit(single_pixel);
+    PtySession session(visit.Options({{"GAV_PRINTER", visit.printer}}));
+    ASSERT_TRUE(WaitUntilReading(session));
+    session.Send(row.key);
+    ASSERT_TRUE(WaitForSize(visit.printer, row.expected.size()));
+    Leave(session);
+    EXPECT_TRUE(SameStream(row.expected, ReadFile(visit.printer)));
+    EXPECT_TRUE(SameStream(single_pixel, ReadFile(visit.folder / "PICTURE.PIC")))
+        << "the picture file is never written";
+  }
+}
+
+TEST(PrintingThroughGav, FirstModeThreeCopyRepeatsEveryRunAndTheSecondDiffers) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Visit visit(ColumnZeroPicture());
+    PtySession session(visit.Options({{"GAV_PRINTER", visit.printer}}));
+    ASSERT_TRUE(WaitUntilReading(session));
+    session.Send(kF3);
+    ASSERT_TRUE(WaitForSize(visit.printer, sizeof(kColumnZeroFirstMode3)));
+    session.Send("=");
+    ASSERT_TRUE(WaitForSize(visit.printer, 2 * sizeof(kColumnZeroFirstMode3)));
+    Leave(session);
+
+    const Bytes printed = ReadFile(visit.printer);
+    ASSERT_EQ(printed.size(), 2 * sizeof(kColumnZeroFirstMode3));
+    const Bytes first(printed.begin(), printed.begin() + sizeof(kColumnZeroFirstMode3));
+    EXPECT_TRUE(SameStream(kColumnZeroFirstMode3, first));
+    const Bytes second_band_0(printed.begin() + sizeof(kColumnZeroFirstMode3) + 3,
+                              printed.begin() + sizeof(kColumnZeroFirstMode3) + 11);
+    EXPECT_TRUE(SameStream(Bytes{0x1B, 0x4C, 0x02, 0x00, 0xFC, 0xC0, 0x0D, 0x0A}, second_band_0));
+  }
+}
+
+TEST(PrintingThroughGav, PrinterNotReadySoundsTwoPulsesAndSendsNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> settings;
+  };
+  const Case cases[] = {
+      {"StatusWithErrorBit", {{"GAV_PRINTER_STATUS", "08"}}},
+      {"OutOfPaperWithErrorBit", {{"GAV_PRINTER_STATUS", "28"}}},
+      {"NoPrinterAttached", {}},
+      {"PrinterInAMissingFolder", {{"GAV_PRINTER", "missing/printer.prn"}}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Visit visit(FilledPicture(0x00));
+    auto settings = row.settings;
+    if (std::string(row.name).starts_with("Status") || std::string(row.name).starts_with("Out"))
+      settings.emplace_back("GAV_PRINTER", visit.printer);
+    PtySession session(visit.Options(settings));
+    ASSERT_TRUE(WaitUntilReading(session));
+    session.Send(kF2);
+    // 150 ms of 16-bit samples at 44.1 kHz after the 44-byte header.
+    ASSERT_TRUE(WaitForSize(visit.wav, 44 + 2 * 6615));
+    Leave(session);
+
+    EXPECT_FALSE(fs::exists(visit.printer)) << "nothing sent, nothing created";
+    EXPECT_FALSE(fs::exists(visit.folder / "missing"));
+    const Bytes wav = ReadFile(visit.wav);
+    ASSERT_EQ(wav.size(), 44 + 2 * 6615u);
+    // Tone, silence, tone: 2205 samples each.
+    auto sample = [&wav](std::size_t index) {
+      return static_cast<std::int16_t>(wav[44 + 2 * index] | wav[45 + 2 * index] << 8);
+    };
+    int sounding[3] = {0, 0, 0};
+    for (std::size_t index = 0; index < 6615; ++index) sounding[index / 2205] += sample(index) != 0;
+    EXPECT_EQ(sounding[0], 2205);
+    EXPECT_EQ(sounding[1], 0);
+    EXPECT_EQ(sounding[2], 2205);
+  }
+}
+
+TEST(PrintingThroughGav, F10StopsAModeOneCopyBetweenBands) {
+  Visit visit(FilledPicture(0x00));
+  const std::string fifo = visit.folder / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PtySession session(visit.Options({{"GAV_PRINTER", fifo}}));
+  ASSERT_TRUE(WaitUntilReading(session));
+
+  // The printer takes nothing until the pipe is full: gav waits on it in
+  // the middle of the copy, and F10 is typed then.
+  session.Send(kF1);
+  const auto give_up = Clock::now() + 10s;
+  int queued = 0;
+  while (queued < 60000 && Clock::now() < give_up) {
+    session.Pump(10ms);
+    ::ioctl(reader, FIONREAD, &queued);
+  }
+  ASSERT_GE(queued, 60000);
+  session.Send(kF10);
+  session.Pump(300ms);
+
+  Bytes printed;
+  std::vector<std::uint8_t> chunk(65536);
+  bool writer_seen = false;
+  while (Clock::now() < give_up + 10s) {
+    const ssize_t count = ::read(reader, chunk.data(), chunk.size());
+    if (count > 0) {
+      writer_seen = true;
+      printed.insert(printed.end(), chunk.begin(), chunk.begin() + count);
+    } else if (count == 0 && writer_seen) {
+      break;  // gav closed the channel: the copy has ended
+    } else {
+      session.Pump(5ms);
+    }
+  }
+  ::close(reader);
+  Leave(session);
+
+  // A whole number of bands of the complete copy, then ESC 2 once.
+  const Bytes complete = UniformStream(0x0B, 116, {0xF0, 0xF0, 0xF0, 0xF0}, 960);
+  ASSERT_GT(printed.size(), 3u + 2u);
+  EXPECT_LT(printed.size(), complete.size()) << "the copy was stopped";
+  EXPECT_EQ((printed.size() - 3 - 2) % (4 + 960 + 2), 0u) << printed.size();
+  Bytes expected(complete.begin(),
+                 complete.begin() + static_cast<std::ptrdiff_t>(printed.size() - 2));
+  Append(expected, {0x1B, 0x32});
+  EXPECT_TRUE(SameStream(expected, printed));
+}
+
+}  // namespace
+}  // namespace gav::testing
