@@ -11,11 +11,8 @@
 #include "platform/terminal/terminal.h"
 #if GAV_HAVE_WINDOW
 #include "platform/terminal/graphics/display_chain.h"
-#include "platform/window/window_display.h"
-#endif
-#if GAV_HAVE_TERMINAL_GRAPHICS && __has_include("platform/terminal/graphics/terminal_display.h")
 #include "platform/terminal/graphics/terminal_display.h"
-#define GAV_TERMINAL_DISPLAY 1
+#include "platform/window/window_display.h"
 #endif
 
 namespace gav {
@@ -51,7 +48,6 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
   if (window_named || (settings.display == DisplayKind::kAuto && GraphicalSession())) {
     choices.push_back({"window", WindowDisplay::Create(&keyboard), window_named});
   }
-#if GAV_TERMINAL_DISPLAY
   if (terminal != nullptr) {
     choices.push_back({"terminal",
                        std::make_unique<TerminalDisplay>(*terminal, settings.terminal_graphics),
@@ -59,10 +55,6 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
   } else if (terminal_named) {
     std::fputs("gav: GAV_DISPLAY=terminal: there is no terminal; nothing is shown\n", stderr);
   }
-#else
-  (void)terminal;
-  (void)terminal_named;
-#endif
   choices.push_back({"none", std::make_unique<NullDisplay>(), false});
   return std::make_unique<FallbackDisplay>(std::move(choices));
 #else
