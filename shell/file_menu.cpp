@@ -2,7 +2,6 @@
 
 #include "platform/runtime.h"
 #include "shell/line_input.h"
-#include "shell/strings.h"
 
 namespace gav {
 namespace {
@@ -24,7 +23,7 @@ void NewLine(ConsolePort port) {
 void Prompt(ConsolePort port, std::string_view prompt, std::string& target,
             LineInputBuffer& buffer) {
   Write(port, prompt);
-  AssignString(target, ReadLine(port, buffer));
+  target = ReadLine(port, buffer);
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ std::string RightAligned(std::string_view text, std::size_t width) {
 void DirectoryChoice(Globals& globals, Devices devices) {
   const ConsolePort port{devices.keyboard, devices.console};
   Prompt(port, kDirectoryPrompt, globals.FileName, globals.line_input);
-  AssignString(globals.FileName, WithSeparator(globals.FileName));
+  globals.FileName = WithSeparator(globals.FileName);
   globals.PathPrefix = globals.FileName;
 
   // The whole pattern is searched: cut to 79 characters it would name another directory.
@@ -58,7 +57,8 @@ void DirectoryChoice(Globals& globals, Devices devices) {
   NewLine(port);
 
   Prompt(port, kSelectPrompt, globals.FileName, globals.line_input);
-  AssignString(globals.FileName, globals.PathPrefix + globals.FileName);
+  // The whole path is kept: cut to a string's old 255 characters it would name another file.
+  globals.FileName = globals.PathPrefix + globals.FileName;
 }
 
 void RunFileMenu(Globals& globals, Devices devices) {

@@ -10,7 +10,6 @@
 #include "screen/show_full.h"
 #include "shell/file_menu.h"
 #include "shell/help_text.h"
-#include "shell/strings.h"
 #include "shell/viewing_keys.h"
 
 namespace gav {
@@ -37,7 +36,7 @@ int Run(std::string_view first_argument, Globals& globals, Devices devices) {
   const GraphDevices graph_devices{devices.files, devices.display, port};
 
   globals.HintOff = false;
-  AssignString(globals.FileName, first_argument);
+  globals.FileName = first_argument;
   if (globals.FileName.empty()) {
     for (const std::string_view line : kHelpText) WriteLine(port, line);
     return 0;

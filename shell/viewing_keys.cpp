@@ -66,7 +66,8 @@ void RunViewingKeys(Globals& globals, Devices devices) {
   const ConsolePort port{devices.keyboard, devices.console};
   globals.KeyCount = 0;
   do {
-    devices.display.Present(globals.page);
+    // Without graphics mode the page is written but the screen shows text.
+    if (globals.graph.initialised) devices.display.Present(globals.page);
     globals.Key = ReadKey(port);
     if (globals.Key == 0) globals.Key = ReadKey(port);
     if (const std::optional<ViewingKey> row = FindViewingKey(globals.Key)) {

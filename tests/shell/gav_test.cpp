@@ -96,11 +96,11 @@ TEST(FileLoop, ArgumentUsedUnchanged) {
   EXPECT_EQ(run.devices.display.title, "face");
 }
 
-TEST(FileLoop, OverLongArgumentKeepsItsFirst255Characters) {
+TEST(FileLoop, LongArgumentIsOpenedWhole) {
   ShellRun run;
   const std::string argument = std::string(255, 'd') + "/FACE.PIC";
   EXPECT_EQ(RunGav(argument, *run.globals, run.devices.All()), 2);
-  EXPECT_EQ(run.devices.files.opened, std::vector<std::string>{std::string(255, 'd')});
+  EXPECT_EQ(run.devices.files.opened, std::vector<std::string>{argument});
 }
 
 // One row per user path through the hint rule: the closing hint is written

@@ -263,6 +263,8 @@ TEST(ViewingKeys, DelWithoutGraphicsStopsWithTheLibraryMessage) {
             std::string::npos);
   EXPECT_EQ(run.Console().find("Another file"), std::string::npos);
   EXPECT_TRUE(run.devices.standard_output.text.empty());
+  // The screen stayed in text mode: no page was shown at any wait.
+  EXPECT_TRUE(run.devices.display.frames.empty());
 }
 
 }  // namespace
