@@ -91,7 +91,7 @@ const BadSetting kBadSettings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, UnusableSetting, ::testing::ValuesIn(kBadSettings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace gav
