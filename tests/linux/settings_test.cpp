@@ -56,6 +56,7 @@ struct BadSetting {
   const char* variable;
   std::string value;
   const char* message_part;
+  friend void PrintTo(const BadSetting& setting, std::ostream* out) { *out << setting.name; }
 };
 
 class UnusableSetting : public ::testing::TestWithParam<BadSetting> {};
