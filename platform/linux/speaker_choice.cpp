@@ -1,8 +1,11 @@
 #include "platform/linux/speaker_choice.h"
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "platform/linux/linux_devices.h"
 #include "platform/recorder/bell_speaker.h"
 #include "platform/recorder/null_speaker.h"
 #include "platform/recorder/wav_speaker.h"
@@ -54,7 +57,12 @@ std::unique_ptr<Speaker> ChooseSpeaker(const Settings& settings, Terminal* termi
     case SpeakerKind::kNone:
       return std::make_unique<NullSpeaker>();
     case SpeakerKind::kWav:
-      return std::make_unique<WavSpeaker>(settings.wav_path);
+      try {
+        return std::make_unique<WavSpeaker>(settings.wav_path);
+      } catch (const std::runtime_error& error) {
+        throw SettingError{std::string("GAV_SPEAKER=wav:") + settings.wav_path + ": " +
+                           error.what()};
+      }
     case SpeakerKind::kBell:
       return std::make_unique<BellSpeaker>(BellOf(terminal));
     case SpeakerKind::kAuto:
