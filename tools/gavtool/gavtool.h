@@ -11,6 +11,10 @@
 // not be read, decoded or written, 2 a wrong command line.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace gav::tool {
 
 inline constexpr int kExitSuccess = 0;
@@ -21,5 +25,11 @@ int RunGavtool(int argc, char** argv);
 
 // keys: prints the key bytes gav would read until Ctrl-C.
 int ShowKeys(bool window);
+
+// The line keys prints for one key: "41h       'A'" or "00h 48h   Up".
+std::string KeyLine(const std::vector<std::uint8_t>& code);
+
+inline constexpr const char* kKeysIntro = "Press keys to see the codes gav reads; Ctrl-C ends.\n";
+inline constexpr const char* kWindowKeysProgram = "gavtool-window-keys";
 
 }  // namespace gav::tool

@@ -18,16 +18,19 @@ constexpr float kBlueWeight = 0.114F;
 
 // Turns one row of samples (8 or 16 bits, big-endian) with 1 to 4 channels
 // into grey. Channels 1 and 2 are grey (and alpha), 3 and 4 RGB (and alpha).
-void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int bytes_per_sample,
-                     float scale, float* grey) {
-  const auto sample = [&](std::size_t index) -> float {
-    if (bytes_per_sample == 1) return samples[index];
-    return static_cast<float>((samples[2 * index] << 8) | samples[2 * index + 1]);
+// Each layout has its own loop: this runs once per pixel of a photo.
+template <int kChannels, int kBytesPerSample>
+void GreyRow(const std::uint8_t* samples, int width, float scale, float* grey) {
+  const auto sample = [samples](std::size_t index) -> float {
+    if constexpr (kBytesPerSample == 1) {
+      return samples[index];
+    } else {
+      return static_cast<float>((samples[2 * index] << 8) | samples[2 * index + 1]);
+    }
   };
-  const auto step = static_cast<std::size_t>(channels);
   for (int x = 0; x < width; ++x) {
-    const std::size_t first = static_cast<std::size_t>(x) * step;
-    if (channels <= 2) {
+    const std::size_t first = static_cast<std::size_t>(x) * kChannels;
+    if constexpr (kChannels <= 2) {
       grey[x] = sample(first) * scale;
     } else {
       grey[x] = (kRedWeight * sample(first) + kGreenWeight * sample(first + 1) +
@@ -35,6 +38,16 @@ void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int b
                 scale;
     }
   }
+}
+
+void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int bytes_per_sample,
+                     float scale, float* grey) {
+  using Row = void (*)(const std::uint8_t*, int, float, float*);
+  static constexpr Row kRows[2][4] = {
+      {GreyRow<1, 1>, GreyRow<2, 1>, GreyRow<3, 1>, GreyRow<4, 1>},
+      {GreyRow<1, 2>, GreyRow<2, 2>, GreyRow<3, 2>, GreyRow<4, 2>},
+  };
+  kRows[bytes_per_sample - 1][channels - 1](samples, width, scale, grey);
 }
 
 // ---- PNG ----------------------------------------------------------------

@@ -1,3 +1,6 @@
+#include <limits.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -7,12 +10,6 @@
 #include "platform/terminal/terminal.h"
 #include "tools/gavtool/gavtool.h"
 #include "tools/gavtool/tool_files.h"
-
-#ifdef GAV_HAVE_WINDOW
-#include <SDL2/SDL.h>
-
-#include "platform/window/window_keys.h"
-#endif
 
 namespace gav::tool {
 namespace {
@@ -83,19 +80,10 @@ std::string CharacterName(std::uint8_t byte) {
   return "";
 }
 
-// One line per key: "41h       'A'" or "00h 48h   Up".
 void ShowKey(const std::vector<std::uint8_t>& code) {
-  char text[64];
-  if (code.size() == 2) {
-    std::snprintf(text, sizeof text, "00h %02Xh   %s", code[1], ScanCodeName(code[1]));
-  } else {
-    std::snprintf(text, sizeof text, "%02Xh       %s", code[0], CharacterName(code[0]).c_str());
-  }
-  std::printf("%s\n", text);
+  std::printf("%s\n", KeyLine(code).c_str());
   std::fflush(stdout);
 }
-
-constexpr const char* kKeysIntro = "Press keys to see the codes gav reads; Ctrl-C ends.\n";
 
 int TerminalKeys() {
   std::unique_ptr<Terminal> terminal = Terminal::Open();
@@ -117,82 +105,39 @@ int TerminalKeys() {
   return kExitSuccess;
 }
 
-#ifdef GAV_HAVE_WINDOW
-// Splits the window's key bytes into codes, 0 and its scan code together.
-void ShowWindowBytes(std::deque<std::uint8_t>& bytes, SDL_Window* window) {
-  while (!bytes.empty()) {
-    std::vector<std::uint8_t> code{bytes.front()};
-    bytes.pop_front();
-    if (code[0] == 0) {
-      if (bytes.empty()) break;
-      code.push_back(bytes.front());
-      bytes.pop_front();
-    }
-    ShowKey(code);
-    char title[64];
-    if (code.size() == 2) {
-      std::snprintf(title, sizeof title, "gavtool keys: 00h %02Xh", code[1]);
-    } else {
-      std::snprintf(title, sizeof title, "gavtool keys: %02Xh", code[0]);
-    }
-    SDL_SetWindowTitle(window, title);
-  }
-}
-
+// The window needs SDL, and SDL brings some fifty libraries that would slow
+// every start of gavtool: the window's key reader is a program of its own,
+// installed beside gavtool or in its libexec folder.
 int WindowKeys() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw ToolError(std::string("no window: ") + SDL_GetError());
-  SDL_Window* window =
-      SDL_CreateWindow("gavtool keys: type here, Ctrl-C ends", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, 480, 120, SDL_WINDOW_SHOWN);
-  if (window == nullptr) {
-    const std::string reason = SDL_GetError();
-    SDL_Quit();
-    throw ToolError("no window: " + reason);
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) throw ToolError("cannot find gavtool's own folder");
+  self[length] = 0;
+  std::string folder(self);
+  folder.erase(folder.rfind('/') + 1);
+  for (const std::string& helper :
+       {folder + kWindowKeysProgram, folder + "../libexec/gavtool/" + kWindowKeysProgram}) {
+    if (access(helper.c_str(), X_OK) != 0) continue;
+    execl(helper.c_str(), helper.c_str(), static_cast<char*>(nullptr));
   }
-  SDL_StartTextInput();
-  std::fputs(kKeysIntro, stdout);
-  std::fflush(stdout);
-  WindowKeyReader reader;
-  std::deque<std::uint8_t> pending;
-  bool running = true;
-  while (running) {
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) break;
-    std::vector<std::uint8_t> keys;
-    bool break_request = false;
-    switch (event.type) {
-      case SDL_QUIT:
-        running = false;
-        break;
-      case SDL_KEYDOWN:
-        reader.KeyDown(event.key, keys, break_request);
-        break;
-      case SDL_TEXTINPUT:
-        reader.TextInput(event.text.text, keys);
-        break;
-      default:
-        break;
-    }
-    pending.insert(pending.end(), keys.begin(), keys.end());
-    ShowWindowBytes(pending, window);
-    if (break_request) running = false;
-  }
-  SDL_StopTextInput();
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  return kExitSuccess;
+  throw ToolError(std::string("this gavtool has no window support (") + kWindowKeysProgram +
+                  " is missing)");
 }
-#endif
 
 }  // namespace
 
+std::string KeyLine(const std::vector<std::uint8_t>& code) {
+  char text[64];
+  if (code.size() == 2) {
+    std::snprintf(text, sizeof text, "00h %02Xh   %s", code[1], ScanCodeName(code[1]));
+  } else {
+    std::snprintf(text, sizeof text, "%02Xh       %s", code[0], CharacterName(code[0]).c_str());
+  }
+  return text;
+}
+
 int ShowKeys(bool window) {
-  if (!window) return TerminalKeys();
-#ifdef GAV_HAVE_WINDOW
-  return WindowKeys();
-#else
-  throw ToolError("this gavtool was built without window support");
-#endif
+  return window ? WindowKeys() : TerminalKeys();
 }
 
 }  // namespace gav::tool

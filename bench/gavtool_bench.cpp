@@ -1,0 +1,179 @@
+// gavtool's speed against ImageMagick's convert doing the same work, both run
+// as programs, side by side in each iteration of one run:
+//
+//   import   a 4000 x 3000 RGB photo-like PNG to 256 x 256 grey, Rec. 601
+//            luma, area (box) filter; convert: -grayscale Rec601Luma
+//            -filter Box -resize 256x256!
+//   export   a picture to an 8-bit grey PNG, grade g as g/7 of white;
+//            convert reads the nibbles as 4-bit grey and scales 15/7
+//
+// The counter "ratio" is gavtool's time over convert's; the goal is at most
+// 0.2. Without convert on the PATH the pair is skipped with a message.
+// "preview" times a whole mode-1 hard copy of a black picture (the densest
+// stream) drawn at 216 dpi; "of_budget" is its time over one second.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/gavtool/escp_preview.h"
+#include "tools/gavtool/image_codec.h"
+#include "tools/gavtool/print_stream.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kGavtool = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool";
+
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder = [] {
+    auto path =
+        std::filesystem::temp_directory_path() / ("gavtool-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+// Seconds the program took, or a negative number when it failed to run.
+double Run(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+}
+
+bool HaveConvert() {
+  static const bool found = Run({"convert", "-version"}) >= 0;
+  return found;
+}
+
+// Smooth gradients with a little grain: about what a photo's PNG costs to decode.
+const std::filesystem::path& Photo() {
+  static const std::filesystem::path path = [] {
+    const int width = 4000;
+    const int height = 3000;
+    std::filesystem::path file = Folder() / "photo.png";
+    FILE* out = std::fopen(file.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+    std::uint32_t grain = 1;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        grain = grain * 1664525 + 1013904223;
+        const int noise = static_cast<int>(grain >> 28) - 8;
+        row[3 * x] = static_cast<std::uint8_t>(std::clamp(x * 255 / width + noise, 0, 255));
+        row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(y * 255 / height + noise, 0, 255));
+        row[3 * x + 2] = static_cast<std::uint8_t>(
+            std::clamp((x + y) * 128 / (width + height) + 64 + noise, 0, 255));
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+    return file;
+  }();
+  return path;
+}
+
+const std::filesystem::path& PictureFile() {
+  static const std::filesystem::path path = [] {
+    std::filesystem::path file = Folder() / "picture.pic";
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 32768; ++i) out.put(static_cast<char>(((i / 7) % 8) * 16 + (i % 8)));
+    return file;
+  }();
+  return path;
+}
+
+void Compare(benchmark::State& state, std::vector<std::string> ours,
+             std::vector<std::string> theirs) {
+  if (!HaveConvert()) {
+    state.SkipWithError("ImageMagick's convert is not installed: nothing to compare with");
+    return;
+  }
+  double our_total = 0;
+  double their_total = 0;
+  for (auto _ : state) {
+    const double our_time = Run(ours);
+    const double their_time = Run(theirs);
+    if (our_time < 0 || their_time < 0) {
+      state.SkipWithError("a program failed");
+      return;
+    }
+    our_total += our_time;
+    their_total += their_time;
+    state.SetIterationTime(our_time);
+  }
+  state.counters["gavtool_ms"] =
+      benchmark::Counter(1000 * our_total / static_cast<double>(state.iterations()));
+  state.counters["convert_ms"] =
+      benchmark::Counter(1000 * their_total / static_cast<double>(state.iterations()));
+  state.counters["ratio"] = our_total / their_total;
+}
+
+void ImportPhoto(benchmark::State& state) {
+  const std::string photo = Photo().string();
+  Compare(state, {kGavtool, "import", photo, (Folder() / "photo.pic").string()},
+          {"convert", photo, "-grayscale", "Rec601Luma", "-filter", "Box", "-resize", "256x256!",
+           "-depth", "8", "gray:" + (Folder() / "photo.gray").string()});
+}
+BENCHMARK(ImportPhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void ExportPicture(benchmark::State& state) {
+  const std::string picture = PictureFile().string();
+  Compare(state, {kGavtool, "export", picture, (Folder() / "ours.png").string()},
+          {"convert", "-size", "256x256", "-depth", "4", "gray:" + picture, "-evaluate", "multiply",
+           "2.142857", "-depth", "8", (Folder() / "theirs.png").string()});
+}
+BENCHMARK(ExportPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void PreviewModeOne(benchmark::State& state) {
+  gav::Picture black{};
+  const std::vector<std::uint8_t> stream = gav::tool::PrintStream(black, 1);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const gav::tool::PreviewImage preview =
+        gav::tool::RenderPreview(stream, gav::tool::kDefaultPreviewDpi);
+    const std::vector<std::uint8_t> png =
+        gav::tool::EncodeImage(preview.image, gav::tool::ImageFormat::kPng);
+    benchmark::DoNotOptimize(png.data());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    total += took.count();
+    state.SetIterationTime(took.count());
+  }
+  state.counters["of_budget"] = total / static_cast<double>(state.iterations()) / 1.0;
+}
+BENCHMARK(PreviewModeOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(Folder());
+  return 0;
+}
