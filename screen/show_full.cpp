@@ -9,34 +9,45 @@ namespace gav {
 namespace {
 
 // Eight picture bytes are sixteen pixels, which become 48 dots: six page
-// bytes. The work goes on all sixteen nibbles of a 64-bit word at once.
+// bytes. The work goes on all sixteen nibbles of a 64-bit word at once, and on
+// two or four such words at once in a vector.
 //
 //   nibble      b3 b2 b1 b0      (b3 and b0 play no part)
 //   cell           b2 b1 b2      left, middle, right dot
 //
-// First every nibble turns into its cell in place, then the 3-bit cells are
-// packed together in four halving steps: nibble pairs into 6 bits, byte pairs
-// into 12, 16-bit pairs into 24 and 32-bit pairs into 48.
-constexpr int kChunkBytes = 8;
-constexpr int kChunkDots = 6;
-constexpr int kChunksPerRow = 15;
-constexpr int kRowsShown = 232;
-constexpr int kPictureRowTail = kPictureRowBytes - kChunksPerRow * kChunkBytes;
-
-static_assert(kChunksPerRow * kChunkDots == kLineBytes);
-
-constexpr std::uint64_t CellsOf(std::uint64_t pixels) {
-  std::uint64_t cells = (pixels & 0x6666666666666666) | ((pixels >> 2) & 0x1111111111111111);
-  cells = (cells & 0x0707070707070707) | ((cells >> 1) & 0x3838383838383838);
-  cells = (cells & 0x003F003F003F003F) | ((cells >> 2) & 0x0FC00FC00FC00FC0);
-  cells = (cells & 0x00000FFF00000FFF) | ((cells >> 4) & 0x00FFF00000FFF000);
-  cells = (cells & 0x0000000000FFFFFF) | ((cells >> 8) & 0x0000FFFFFF000000);
-  return cells;
+// The word holds the eight bytes as a little-endian load leaves them: the
+// first picture byte lowest. Every nibble turns into its cell in place; then
+// the cells are packed in four halving steps (nibble pairs into 6 bits, byte
+// pairs into 12, 16-bit pairs into 24, 32-bit pairs into 48), each step
+// putting the left (lower) half above the right one, so the leftmost dot
+// ends in bit 47.
+template <typename Words>
+[[gnu::always_inline]] constexpr void TurnIntoCells(Words& words) {
+  words = (words & 0x6666666666666666) | ((words >> 2) & 0x1111111111111111);
+  words = (words & 0x0707070707070707) | ((words >> 1) & 0x3838383838383838);
+  words = ((words & 0x003F003F003F003F) << 6) | ((words >> 8) & 0x003F003F003F003F);
+  words = ((words & 0x00000FFF00000FFF) << 12) | ((words >> 16) & 0x00000FFF00000FFF);
+  words = ((words & 0x0000000000FFFFFF) << 24) | ((words >> 32) & 0x0000000000FFFFFF);
 }
 
-// The first group of the byte table: 01 23 45 67 gives 01 2B 7F.
-static_assert(CellsOf(0x0123456700000000) >> 24 == 0x012B7F);
-static_assert(CellsOf(0x8FF89EE976543210) == 0x1F81F8FED480);
+constexpr std::uint64_t CellsOf(std::uint64_t pixels) {
+  TurnIntoCells(pixels);
+  return pixels;
+}
+
+// The byte table's groups, as little-endian words: 01 23 45 67 gives 01 2B 7F,
+// and 8F F8 9E E9 76 54 32 10 gives 1F 81 F8 FE D4 80.
+static_assert(CellsOf(0x0000000067452301) == 0x012B7F000000);
+static_assert(CellsOf(0x10325476E99EF88F) == 0x1F81F8FED480);
+
+using Word = std::uint64_t;
+using TwoWords = Word __attribute__((vector_size(16)));
+using FourWords = Word __attribute__((vector_size(32)));
+
+constexpr int kChunkBytes = 8;  // picture bytes of a word
+constexpr int kChunkDots = 6;   // page bytes they give
+constexpr int kRowsShown = 232;
+constexpr int kRowBytesRead = 120;
 
 // Page offset steps: one scan line down after an even row, two after an odd
 // one, through the four interleaved banks.
@@ -45,34 +56,69 @@ constexpr std::size_t kEvenStep = 0x2000 - kLineBytes;  // 1FA6h
 constexpr std::size_t kOddWrap = 0x4000;
 constexpr std::size_t kOddStep = 0x4000 - kLineBytes;  // 3FA6h
 
-// Picture bytes in reading order as one number, the first byte highest.
-std::uint64_t LoadBigEndian(const std::uint8_t* bytes) {
-  std::uint64_t word = 0;
+Word LoadLittleEndian(const std::uint8_t* bytes) {
+  Word word = 0;
   std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
 
-// The low 48 bits as six page bytes, the highest first.
-void StoreSixBytes(std::uint8_t* bytes, std::uint64_t cells) {
-  std::uint64_t word = cells << 16;
+// The 48 dots of a word as page bytes, the leftmost dot in bit 7 of the first.
+// StoreEight also writes two bytes past them, which the next store replaces.
+[[gnu::always_inline]] inline void StoreSix(std::uint8_t* bytes, Word cells) {
+  Word word = cells << 16;
   if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   std::memcpy(bytes, &word, kChunkDots);
 }
 
+[[gnu::always_inline]] inline void StoreEight(std::uint8_t* bytes, Word cells) {
+  Word word = cells << 16;
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+// One picture row into one scan line: 120 bytes in, 90 out. The stores run
+// left to right, and only the last one stops exactly at the line's end, so
+// nothing past the line is touched.
+[[gnu::always_inline]] inline void DrawRow(const std::uint8_t* from, std::uint8_t* to) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int block = 0; block < 3; ++block) {
+      FourWords words;
+      std::memcpy(&words, from, sizeof words);
+      TurnIntoCells(words);
+      StoreEight(to, words[0]);
+      StoreEight(to + kChunkDots, words[1]);
+      StoreEight(to + 2 * kChunkDots, words[2]);
+      StoreEight(to + 3 * kChunkDots, words[3]);
+      from += 4 * kChunkBytes;
+      to += 4 * kChunkDots;
+    }
+    TwoWords words;
+    std::memcpy(&words, from, sizeof words);
+    TurnIntoCells(words);
+    StoreEight(to, words[0]);
+    StoreEight(to + kChunkDots, words[1]);
+    StoreSix(to + 2 * kChunkDots, CellsOf(LoadLittleEndian(from + 2 * kChunkBytes)));
+  } else {
+    for (int chunk = 0; chunk < kRowBytesRead / kChunkBytes; ++chunk) {
+      StoreSix(to + kChunkDots * chunk, CellsOf(LoadLittleEndian(from + kChunkBytes * chunk)));
+    }
+  }
+}
+
 }  // namespace
 
-void ShowFull(HerculesPage& page, const Picture& pic, std::int16_t x, std::int16_t y) {
+// Machines with AVX2 work four words in one instruction; others two.
+__attribute__((target_clones("avx2", "default"))) void ShowFull(HerculesPage& page,
+                                                                const Picture& pic, std::int16_t x,
+                                                                std::int16_t y) {
   std::size_t source =
       (static_cast<std::uint16_t>(x) >> 1) + static_cast<std::size_t>(kPictureRowBytes * y);
   std::size_t offset = 0;
   for (int row = 0; row < kRowsShown; ++row) {
-    for (int chunk = 0; chunk < kChunksPerRow; ++chunk) {
-      StoreSixBytes(page.data() + offset, CellsOf(LoadBigEndian(pic.data() + source)));
-      source += kChunkBytes;
-      offset += kChunkDots;
-    }
-    source += kPictureRowTail;
+    DrawRow(pic.data() + source, page.data() + offset);
+    source += kPictureRowBytes;
+    offset += kLineBytes;
     if (row % 2 == 0) {
       offset = offset >= kEvenWrap ? offset - kEvenWrap : offset + kEvenStep;
     } else {
