@@ -42,6 +42,13 @@ std::string FromHex(std::string_view hex) {
   return bytes;
 }
 
+// A real fault, not a raised signal: the handler's return must end the program.
+// The sanitizers would report the store before it faults.
+__attribute__((no_sanitize("undefined", "address"))) void Fault() {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+
 int Keys(gav::Terminal& terminal, bool screen) {
   gav::TerminalConsole console(terminal);
   gav::TerminalKeyboard keyboard(&terminal);
@@ -60,10 +67,7 @@ int Keys(gav::Terminal& terminal, bool screen) {
       if (screen) terminal.WriteRaw(kLeaveScreen);
       return 0;
     }
-    if (key == '!') {
-      volatile int* nowhere = nullptr;
-      *nowhere = 1;
-    }
+    if (key == '!') Fault();
     if (key == '@') std::abort();
     if (key == '#') std::exit(7);
   }
