@@ -1,0 +1,39 @@
+// gavtool keys --window under Xvfb: keys typed into the window, as xdotool
+// types them, are shown with the codes gav reads; Ctrl-C in the window ends it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/tools/tool_support.h"
+
+namespace gav::testing {
+namespace {
+
+TEST(WindowKeys, TypedKeysShownUntilCtrlC) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xdotool missing";
+  const std::string helper = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool-window-keys";
+  if (access(helper.c_str(), X_OK) != 0) GTEST_SKIP() << "built without the window";
+  const auto folder = ScratchFolder("window-keys");
+  const std::string out = (folder / "keys.out").string();
+  const std::string script =
+      kGavtool + " keys --window > " + out + " 2>&1 & pid=$!\n" +
+      "for i in $(seq 100); do w=$(xdotool search --name 'gavtool keys' 2>/dev/null | head -1); "
+      "[ -n \"$w\" ] && break; sleep 0.1; done\n"
+      "sleep 0.3; xdotool windowfocus --sync $w 2>/dev/null\n"
+      "xdotool key --window $w a Up F1 ctrl+c 2>/dev/null\n"
+      "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+      "kill $pid 2>/dev/null; wait $pid; echo \"rc=$?\" >> " +
+      out + "\n";
+  WriteBytes(folder / "run.sh", Text(script));
+  ASSERT_EQ(std::system(("timeout 60 xvfb-run -a bash " + (folder / "run.sh").string()).c_str()),
+            0);
+  const std::vector<std::uint8_t> bytes = ReadBytes(out);
+  const std::string shown(bytes.begin(), bytes.end());
+  EXPECT_NE(shown.find("61h       'a'\n00h 48h   Up\n00h 3Bh   F1\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("rc=0"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace gav::testing
