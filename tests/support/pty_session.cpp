@@ -173,6 +173,12 @@ void PtySession::Send(std::string_view bytes) {
   }
 }
 
+void PtySession::SendLoneEsc() {
+  Send("\x1b");
+  // Longer than the keyboard's 100 ms wait for the rest of a sequence.
+  Pump(250ms);
+}
+
 void PtySession::Answer(std::string request, std::string reply) {
   answers_.push_back({std::move(request), std::move(reply), 0});
   CheckAnswers();

@@ -64,6 +64,10 @@ class PtySession {
 
   // Types bytes at the terminal.
   void Send(std::string_view bytes);
+  // Types Esc and lets the program's wait for a following sequence run out
+  // first: Esc and a letter sent together are Alt+letter, Esc and "[A" the
+  // Up key.
+  void SendLoneEsc();
 
   // When the program writes `request`, answer `reply`, each time it does.
   void Answer(std::string request, std::string reply);
