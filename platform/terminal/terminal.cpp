@@ -110,6 +110,14 @@ void Install(int signal_number, void (*handler)(int), int flags) {
   ::sigaction(signal_number, &action, nullptr);
 }
 
+// A signal the starting process ignored stays ignored, as a shell expects:
+// nohup's SIGHUP, a background job's SIGINT and SIGQUIT.
+void InstallUnlessIgnored(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction found {};
+  if (::sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
+  Install(signal_number, handler, flags);
+}
+
 void OnStop(int) {
   const int saved_errno = errno;
   HandBack();
@@ -175,11 +183,13 @@ void WatchSignals() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true)) return;
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) Install(signal_number, OnBreak, SA_RESTART);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    InstallUnlessIgnored(signal_number, OnBreak, SA_RESTART);
   Install(SIGWINCH, OnResize, SA_RESTART);
-  Install(SIGTSTP, OnStop, SA_RESTART);
+  InstallUnlessIgnored(SIGTSTP, OnStop, SA_RESTART);
   Install(SIGCONT, OnContinue, SA_RESTART);
-  for (int signal_number : {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+  InstallUnlessIgnored(SIGQUIT, OnFatal, SA_RESETHAND);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     Install(signal_number, OnFatal, SA_RESETHAND);
   Install(SIGPIPE, SIG_IGN, 0);
   std::atexit(HandBackAtExit);

@@ -161,6 +161,23 @@ TEST(TerminalOnPty, CtrlZHandsTheTerminalBackAndResumingTakesItAgain) {
   EXPECT_TRUE(SameMode(session.ModeNow(), session.ModeAtStart()));
 }
 
+TEST(TerminalOnPty, HangUpIgnoredAtStartStaysIgnored) {
+  // As under nohup: the user asked for the program to outlive the terminal.
+  PtyOptions options = Probe({"keys"});
+  options.argv.insert(options.argv.begin(), "/usr/bin/nohup");
+  options.capture_stdout = true;
+  options.capture_stderr = true;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor("ready\r\n")) << session.Stderr();
+  session.Signal(SIGHUP);
+  session.Send("5");
+  EXPECT_TRUE(session.WaitFor("[35]")) << Printable(session.Output());
+  session.Send("q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+}
+
 TEST(TerminalOnPty, ResizeAsksForARedraw) {
   PtySession session(Probe({"keys"}));
   ASSERT_TRUE(session.WaitFor("ready\r\n"));
