@@ -24,6 +24,8 @@
 //                            mode and screen given back, then the signal's
 //                            default action.
 //   SIGPIPE                  ignored.
+// A signal ignored when the process started (nohup, a background job) stays
+// ignored, the crash signals excepted.
 //
 // A redraw request is delivered in normal context, never from a handler: the
 // keyboard's wait calls the handler set by SetRedrawHandler.
