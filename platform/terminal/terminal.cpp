@@ -192,6 +192,12 @@ void WatchSignals() {
   for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     Install(signal_number, OnFatal, SA_RESETHAND);
   Install(SIGPIPE, SIG_IGN, 0);
+  // A mask inherited from the parent would hold the break back for good.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGQUIT})
+    sigaddset(&handled, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
   std::atexit(HandBackAtExit);
 }
 
