@@ -112,11 +112,12 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Waits until a descriptor somebody left non-blocking has data or end of file.
-void AwaitInput(int descriptor) {
-  pollfd request{descriptor, POLLIN, 0};
-  while (::poll(&request, 1, -1) < 0 && errno == EINTR) {
-  }
+// How often a waiting read looks for a break request.
+constexpr int kBreakPollMilliseconds = 50;
+
+bool EndsALine(std::span<const std::uint8_t> bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](std::uint8_t byte) { return byte == '\n' || byte == '\r'; });
 }
 
 }  // namespace
@@ -167,8 +168,8 @@ PosixFileSystem::~PosixFileSystem() {
 OpenResult PosixFileSystem::Open(std::string_view path) {
   if (path.empty()) return {kStandardInputHandle, 0};
   const std::string linux_path = ResolveDosPath(path);
-  // Non-blocking only for the open itself: a FIFO without a writer must not
-  // hold the open forever (its read then finds end of file at once).
+  // Non-blocking, so that a FIFO without a writer does not hold the open: its
+  // read waits instead, where a break request can end the wait.
   const int descriptor = ::open(linux_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) {
     const int error_number = errno;
@@ -182,9 +183,6 @@ OpenResult PosixFileSystem::Open(std::string_view path) {
     ::close(descriptor);
     return {-1, kAccessDenied};
   }
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-
   auto free_slot = std::find(descriptors_.begin(), descriptors_.end(), -1);
   if (free_slot == descriptors_.end()) {
     descriptors_.push_back(descriptor);
@@ -202,25 +200,43 @@ int PosixFileSystem::Descriptor(int handle) const {
   return index < descriptors_.size() ? descriptors_[index] : -1;
 }
 
+bool PosixFileSystem::AwaitInput(int descriptor) const {
+  pollfd request{descriptor, POLLIN, 0};
+  for (;;) {
+    if (break_pending_ && break_pending_()) return false;
+    const int ready = ::poll(&request, 1, kBreakPollMilliseconds);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+  }
+}
+
 ReadResult PosixFileSystem::Read(int handle, std::span<std::uint8_t> buffer) {
   const int descriptor = Descriptor(handle);
   if (descriptor < 0) return {0, kInvalidHandle};
+  // Anything but a disk file is waited on before each read: a FIFO waits for
+  // its writer's data like any reader of a pipe (only the wait shows a FIFO
+  // whose writer has not come yet), and the wait can end on a break request.
+  // Standard input's own mode is never changed, as it is shared with
+  // whoever started gav.
+  struct stat status {};
+  const bool wait_first = ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode);
   // A terminal gives one line per request, as the console device did.
   const bool one_line = ::isatty(descriptor) == 1;
   std::size_t count = 0;
   while (count < buffer.size()) {
+    if (wait_first && !AwaitInput(descriptor)) break;
     const ssize_t got = ::read(descriptor, buffer.data() + count, buffer.size() - count);
     if (got < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        AwaitInput(descriptor);
+        if (!AwaitInput(descriptor)) break;
         continue;
       }
       return {count, DosErrorFromErrno(errno, FileStep::kRead)};
     }
     if (got == 0) break;
-    count += static_cast<std::size_t>(got);
-    if (one_line) break;
+    const auto arrived = buffer.subspan(count, static_cast<std::size_t>(got));
+    count += arrived.size();
+    if (one_line && EndsALine(arrived)) break;
   }
   return {count, 0};
 }

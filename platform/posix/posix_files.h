@@ -9,11 +9,16 @@
 // A read request is served the way a DOS read of a disk file is: the count
 // comes back short only at end of file. From a pipe, a FIFO or a redirected
 // standard input that means reading on until the count or end of file; from
-// a terminal it means one typed line, as the DOS console device gives.
+// a terminal it means up to the end of one typed line, as the DOS console
+// device gives. A FIFO waits for its writer as any reader of a pipe does.
+// While a read waits on a pipe, a FIFO or a terminal, a break request
+// (SetBreakCheck) ends the wait with what has arrived, so a writer that never
+// comes or never writes cannot hold the program.
 //
 // Linux errors become DOS error codes (docs/dos-errors.md).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +47,11 @@ class PosixFileSystem : public FileSystem {
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
   ~PosixFileSystem() override;
 
+  // Asked while a read waits for a pipe or a terminal; true ends the wait.
+  void SetBreakCheck(std::function<bool()> break_pending) {
+    break_pending_ = std::move(break_pending);
+  }
+
   OpenResult Open(std::string_view path) override;
   ReadResult Read(int handle, std::span<std::uint8_t> buffer) override;
   int Close(int handle) override;
@@ -50,7 +60,11 @@ class PosixFileSystem : public FileSystem {
   // The Linux descriptor behind a DOS handle, -1 when the handle is not open.
   int Descriptor(int handle) const;
 
+  // Waits until the descriptor has data or end of file; false on a break.
+  bool AwaitInput(int descriptor) const;
+
   std::vector<int> descriptors_;  // DOS handle 5 + i is descriptors_[i]; -1 free
+  std::function<bool()> break_pending_;
 };
 
 }  // namespace gav

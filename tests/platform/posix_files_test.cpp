@@ -130,16 +130,64 @@ TEST_F(PosixFiles, DirectoryStopsTheLoadWithCode5AtTheOpen) {
   }
 }
 
-TEST_F(PosixFiles, FifoWithoutWriterReadsNothingInsteadOfWaiting) {
+// A FIFO's reader waits for the writer, however late it comes.
+TEST_F(PosixFiles, FifoWaitsForALateWriter) {
   ASSERT_EQ(::mkfifo("PIPE.PIC", 0600), 0);
   PosixFileSystem files;
+  const OpenResult opened = files.Open("PIPE.PIC");
+  ASSERT_EQ(opened.error, 0);
+  std::thread writer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int write_end = ::open("PIPE.PIC", O_WRONLY | O_CLOEXEC);
+    std::vector<std::uint8_t> piece(4096, 0x44);
+    for (int i = 0; i < 9; ++i) {
+      if (::write(write_end, piece.data(), piece.size()) < 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(write_end);
+  });
+  std::vector<std::uint8_t> buffer(32768);
+  const ReadResult read = files.Read(opened.handle, buffer);
+  writer.join();
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.count, 32768u);
+  EXPECT_EQ(buffer[32767], 0x44);
+}
+
+// A writer that closes early leaves a short read, which the load reports as 100.
+TEST_F(PosixFiles, FifoWriterLeavingEarlyGivesAShortRead) {
+  ASSERT_EQ(::mkfifo("PIPE.PIC", 0600), 0);
+  PosixFileSystem files;
+  const OpenResult opened = files.Open("PIPE.PIC");
+  ASSERT_EQ(opened.error, 0);
+  std::thread writer([] {
+    const int write_end = ::open("PIPE.PIC", O_WRONLY | O_CLOEXEC);
+    const std::vector<std::uint8_t> piece(1000, 0x12);
+    if (::write(write_end, piece.data(), piece.size()) < 0) return;
+    ::close(write_end);
+  });
+  std::vector<std::uint8_t> buffer(32768);
+  const ReadResult read = files.Read(opened.handle, buffer);
+  writer.join();
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.count, 1000u);
+}
+
+// A break request ends the wait for a writer that never comes.
+TEST_F(PosixFiles, BreakEndsTheWaitForAFifoWriter) {
+  ASSERT_EQ(::mkfifo("PIPE.PIC", 0600), 0);
+  PosixFileSystem files;
+  const auto start = std::chrono::steady_clock::now();
+  files.SetBreakCheck([start] {
+    return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200);
+  });
   const OpenResult opened = files.Open("PIPE.PIC");
   ASSERT_EQ(opened.error, 0);
   std::vector<std::uint8_t> buffer(32768);
   const ReadResult read = files.Read(opened.handle, buffer);
   EXPECT_EQ(read.error, 0);
   EXPECT_EQ(read.count, 0u);
-  EXPECT_EQ(files.Close(opened.handle), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(PosixFiles, EndlessDeviceGivesTheWholeCount) {
@@ -180,6 +228,30 @@ TEST_F(PosixFiles, StandardInputPipeDeliversTheWholePicture) {
   EXPECT_EQ(read.count, 32768u);
   EXPECT_EQ(buffer[0], 0);
   EXPECT_EQ(buffer[32767], 32);  // byte 32767 is in the 33rd piece
+}
+
+// From a terminal one request gives one typed line, as the console device did.
+TEST_F(PosixFiles, TerminalOnStandardInputGivesOneLine) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  const int saved = ::dup(STDIN_FILENO);
+  ASSERT_EQ(::dup2(terminal, STDIN_FILENO), STDIN_FILENO);
+  const std::string typed = "SCENE.PIC\nmore";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  PosixFileSystem files;
+  std::vector<std::uint8_t> buffer(32768);
+  const ReadResult read = files.Read(kStandardInputHandle, buffer);
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  ::close(terminal);
+  ::close(master);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(read.count)),
+            "SCENE.PIC\n");
 }
 
 TEST_F(PosixFiles, HandlesAreReusedAndStaleOnesRefused) {
