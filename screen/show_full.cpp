@@ -1,5 +1,6 @@
 #include "screen/show_full.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -48,6 +49,9 @@ constexpr int kChunkBytes = 8;  // picture bytes of a word
 constexpr int kChunkDots = 6;   // page bytes they give
 constexpr int kRowsShown = 232;
 constexpr int kRowBytesRead = 120;
+// The largest origin whose area lies inside the picture: x 17, y 24.
+constexpr int kLastFirstByte = kPictureRowBytes - kRowBytesRead;
+constexpr int kLastFirstRow = kPictureRows - kRowsShown;
 
 // Page offset steps: one scan line down after an even row, two after an odd
 // one, through the four interleaved banks.
@@ -112,8 +116,10 @@ Word LoadLittleEndian(const std::uint8_t* bytes) {
 __attribute__((target_clones("avx2", "default"))) void ShowFull(HerculesPage& page,
                                                                 const Picture& pic, std::int16_t x,
                                                                 std::int16_t y) {
-  std::size_t source =
-      (static_cast<std::uint16_t>(x) >> 1) + static_cast<std::size_t>(kPictureRowBytes * y);
+  // Only the byte within the row counts: an odd x draws as x - 1.
+  const std::size_t first_byte = std::min(static_cast<std::uint16_t>(x) >> 1, kLastFirstByte);
+  const std::size_t first_row = static_cast<std::size_t>(std::clamp<int>(y, 0, kLastFirstRow));
+  std::size_t source = first_byte + kPictureRowBytes * first_row;
   std::size_t offset = 0;
   for (int row = 0; row < kRowsShown; ++row) {
     DrawRow(pic.data() + source, page.data() + offset);
