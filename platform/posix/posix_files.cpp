@@ -167,6 +167,9 @@ PosixFileSystem::~PosixFileSystem() {
 
 OpenResult PosixFileSystem::Open(std::string_view path) {
   if (path.empty()) return {kStandardInputHandle, 0};
+  // No Linux name holds a zero byte; cutting the path there would open
+  // another file than the one named.
+  if (path.find('\0') != std::string_view::npos) return {-1, kFileNotFound};
   const std::string linux_path = ResolveDosPath(path);
   // Non-blocking, so that a FIFO without a writer does not hold the open: its
   // read waits instead, where a break request can end the wait.

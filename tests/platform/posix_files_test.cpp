@@ -109,6 +109,13 @@ TEST_F(PosixFiles, ReadOnlyFileLoads) {
   EXPECT_EQ((*pic)[0], 0x77);
 }
 
+TEST_F(PosixFiles, ZeroByteInThePathFindsNothing) {
+  MakeFile("A.PIC", 32768);
+  PosixFileSystem files;
+  using namespace std::string_view_literals;
+  EXPECT_EQ(files.Open("A.PIC\0B.PIC"sv).error, 2);
+}
+
 TEST_F(PosixFiles, UnreadableFileIsAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   MakeFile("locked.pic", 32768);
