@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/terminal/graphics/display_chain.h"
@@ -41,6 +42,11 @@ std::string SdlFailure(const char* what) {
     for (const char* at = error; *at != '\0' && *at != '\n'; ++at) reason += *at;
   }
   return reason;
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
 
 }  // namespace
@@ -128,6 +134,16 @@ void WindowDisplay::Open() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Only a desktop counts: no console framebuffer, no off-screen driver.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen == nullptr || *chosen == '\0') {
+      std::string drivers;
+      if (Set("WAYLAND_DISPLAY")) drivers += "wayland,";
+      if (Set("DISPLAY")) drivers += "x11";
+      if (drivers.empty())
+        throw DisplayUnavailable{"no desktop: DISPLAY and WAYLAND_DISPLAY are unset"};
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw DisplayUnavailable{SdlFailure("no window can be opened")};
     }

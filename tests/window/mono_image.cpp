@@ -1,6 +1,7 @@
 #include "tests/window/mono_image.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,10 +13,18 @@ namespace {
 
 std::optional<MonoImage> ParsePbm(const std::string& bytes) {
   std::istringstream in(bytes);
-  std::string magic;
-  int width = 0;
-  int height = 0;
-  in >> magic >> width >> height;
+  // Header words, with "#" comments (ImageMagick writes the window's title) skipped.
+  const auto word = [&in]() {
+    std::string text;
+    while (in >> text && text[0] == '#') {
+      std::string rest;
+      std::getline(in, rest);
+    }
+    return text;
+  };
+  const std::string magic = word();
+  const int width = std::atoi(word().c_str());
+  const int height = std::atoi(word().c_str());
   if (magic != "P4" || width <= 0 || height <= 0) return std::nullopt;
   in.get();
   const std::size_t row_bytes = static_cast<std::size_t>((width + 7) / 8);

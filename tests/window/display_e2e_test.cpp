@@ -1,0 +1,412 @@
+// The built gav showing pictures where a user sees them: inside a terminal
+// that answers like a sixel or a kitty terminal, or not at all, and in a
+// window on the desktop (under Xvfb), typed at with xdotool.
+//
+// What the page should be comes from a run with GAV_DISPLAY=record:DIR,
+// whose frames are the pages as presented.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+#include "tests/window/mono_image.h"
+
+namespace gav {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MonoImage;
+using testing::Printable;
+using testing::PtyOptions;
+using testing::PtySession;
+using testing::SameMode;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kSixelStart = "\033P9;1q";
+constexpr std::string_view kStringTerminator = "\033\\";
+constexpr std::string_view kLeaveAlternateScreen = "\033[?1049l";
+constexpr std::string_view kMenu = "Another file / Directory / Quit ";
+// 72 x 28 cells of 10 x 20 pixels: the page fills 720 x 540 above the last row.
+constexpr unsigned short kColumns = 72;
+constexpr unsigned short kRows = 28;
+const std::string kCellSizeReply = "\033[6;20;10t";
+
+bool HaveDesktop() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, count);
+  ::pclose(pipe);
+  return out;
+}
+
+class DisplayVisit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "gav-display-XXXXXX").string();
+    folder_ = ::mkdtemp(name.data());
+    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
+    fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "CHART.PIC", folder_ / "CHART.PIC");
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(folder_);
+  }
+
+  PtyOptions Options(std::vector<std::pair<std::string, std::string>> environment) {
+    PtyOptions options;
+    options.argv = {testing::GavPath(), "CHART.PIC"};
+    options.environment = {{"GAV_SPEAKER", "none"}, {"TERM", "xterm-256color"}};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    for (const char* name :
+         {"GAV_PRINTER", "GAV_PRINTER_STATUS", "GAV_TERMINAL_GRAPHICS", "TMUX"}) {
+      const bool set_here = std::any_of(environment.begin(), environment.end(),
+                                        [name](const auto& pair) { return pair.first == name; });
+      if (!set_here) options.unset.push_back(name);
+    }
+    options.working_directory = folder_.string();
+    options.columns = kColumns;
+    options.rows = kRows;
+    return options;
+  }
+
+  // The pages gav presents for the keys "5" (Center) and "7" (Up-left):
+  // frame 1 the full view, 2 Center, 3 Up-left.
+  std::vector<MonoImage> RecordedPages() {
+    PtyOptions options = Options({{"GAV_DISPLAY", "record:" + (folder_ / "frames").string()}});
+    options.unset.push_back("DISPLAY");
+    PtySession session(options);
+    std::vector<MonoImage> pages;
+    const auto frame = [&](int number) {
+      char file[32];
+      std::snprintf(file, sizeof file, "frame-%04d.pbm", number);
+      return (folder_ / "frames" / file).string();
+    };
+    const auto wait_for_frame = [&](int number) {
+      for (int tries = 0; tries < 250 && !fs::exists(frame(number + 1)); ++tries) {
+        if (fs::exists(frame(number)) && testing::ReadPbm(frame(number))) return true;
+        session.Pump(20ms);
+      }
+      return fs::exists(frame(number));
+    };
+    if (!wait_for_frame(1)) return pages;
+    session.Send("5");
+    if (!wait_for_frame(2)) return pages;
+    session.Send("7");
+    if (!wait_for_frame(3)) return pages;
+    session.Send("\033");
+    session.WaitFor(kMenu);
+    session.Send("q");
+    session.WaitExit();
+    for (int number = 1; number <= 3; ++number) {
+      if (auto page = testing::ReadPbm(frame(number))) pages.push_back(*page);
+    }
+    return pages;
+  }
+
+  PtySession& Start(PtyOptions options) {
+    session_.emplace(std::move(options));
+    return *session_;
+  }
+
+  void ExpectExit(int code) {
+    const auto status = session_->WaitExit();
+    ASSERT_TRUE(status.has_value()) << Printable(session_->Output());
+    EXPECT_TRUE(status->Exited());
+    EXPECT_EQ(status->code, code);
+    EXPECT_TRUE(SameMode(session_->ModeNow(), session_->ModeAtStart()));
+  }
+
+  // The n-th (0-based) sixel string gav wrote, or empty.
+  std::string Sixel(int index) const {
+    const std::string& output = session_->Output();
+    std::size_t start = 0;
+    for (int count = 0;; ++count) {
+      start = output.find(kSixelStart, start);
+      if (start == std::string::npos) return "";
+      const std::size_t end = output.find(kStringTerminator, start);
+      if (end == std::string::npos) return "";
+      if (count == index) return output.substr(start, end + 2 - start);
+      start = end + 2;
+    }
+  }
+
+  std::optional<MonoImage> Decode(const std::string& spec_prefix, const std::string& bytes) {
+    const std::string path = (folder_ / "decoded").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return testing::ReadWithImageMagick(spec_prefix + path);
+  }
+
+  fs::path folder_;
+  std::optional<PtySession> session_;
+};
+
+// ------------------------------------------------------------ terminal
+
+TEST_F(DisplayVisit, SixelTerminalShowsThePageAndGetsItsScreenBack) {
+  const std::vector<MonoImage> pages = RecordedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
+  session.Answer("\033[16t", kCellSizeReply);
+  session.Answer("\033[c", "\033[?62;4;22c");
+  ASSERT_TRUE(session.WaitFor(std::string(kSixelStart) + "\"1;1;720;540"))
+      << Printable(session.Output().substr(0, 400));
+  for (int tries = 0; tries < 100 && Sixel(0).empty(); ++tries) session.Pump(20ms);
+  const auto shown = Decode("sixel:", Sixel(0));
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(testing::ShowsPage(*shown, pages[0]), "");
+  // The page placed at the top-left cell, on the alternate screen.
+  const std::string& output = session.Output();
+  EXPECT_LT(output.find("\033[?1049h"), output.find(kSixelStart));
+  EXPECT_NE(output.find("\033[1;1H" + std::string(kSixelStart)), std::string::npos);
+
+  // The key 5 draws the Center window: the next frame shows it.
+  session.Send("5");
+  for (int tries = 0; tries < 250 && Sixel(1).empty(); ++tries) session.Pump(20ms);
+  const auto center = Decode("sixel:", Sixel(1));
+  ASSERT_TRUE(center.has_value());
+  EXPECT_EQ(testing::ShowsPage(*center, pages[1]), "");
+
+  const std::size_t before_leaving = session.Output().size();
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu, 5s, before_leaving))
+      << Printable(session.Output().substr(before_leaving));
+  const std::string after = session.Output().substr(before_leaving);
+  EXPECT_LT(after.find(kLeaveAlternateScreen), after.find(kMenu));
+  EXPECT_NE(after.find("\033[?25h"), std::string::npos);
+  session.Send("q");
+  ExpectExit(0);
+}
+
+TEST_F(DisplayVisit, KittyTerminalGetsACompressedPngAndTheImageIsDeleted) {
+  const std::vector<MonoImage> pages = RecordedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
+  session.Answer("\033_Gi=31,", "\033_Gi=31;OK\033\\");
+  session.Answer("\033[16t", kCellSizeReply);
+  session.Answer("\033[c", "\033[?62;22c");
+  ASSERT_TRUE(session.WaitFor("m=0;")) << Printable(session.Output().substr(0, 300));
+  ASSERT_TRUE(session.WaitFor(kStringTerminator, 5s, session.Output().rfind("m=0;")));
+  // Gather the chunks of the first image.
+  const std::string& output = session.Output();
+  std::string payload;
+  std::size_t position = output.find("\033_Ga=T,");
+  ASSERT_NE(position, std::string::npos);
+  EXPECT_NE(output.substr(position, 40).find("f=100"), std::string::npos);
+  for (;;) {
+    const std::size_t semicolon = output.find(';', position);
+    const std::size_t end = output.find(kStringTerminator, position);
+    ASSERT_NE(end, std::string::npos);
+    payload += output.substr(semicolon + 1, end - semicolon - 1);
+    if (output.substr(position, semicolon - position).find("m=0") != std::string::npos) break;
+    position = end + 2;
+    ASSERT_EQ(output.compare(position, 3, "\033_G"), 0);
+  }
+  const std::string base64_path = (folder_ / "frame.b64").string();
+  std::ofstream(base64_path) << payload;
+  const std::string png_path = (folder_ / "frame.png").string();
+  RunCommand("base64 -d '" + base64_path + "' > '" + png_path + "'");
+  const auto shown = testing::ReadWithImageMagick(png_path);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(testing::ShowsPage(*shown, pages[0]), "");
+  EXPECT_LT(payload.size(), 720u * 540u / 8u);  // compressed, not raw pixels
+
+  const std::size_t before_leaving = session.Output().size();
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu, 5s, before_leaving));
+  const std::string after = session.Output().substr(before_leaving);
+  EXPECT_LT(after.find("\033_Ga=d,d=I,q=2,i=4751\033\\"), after.find(kLeaveAlternateScreen));
+  session.Send("q");
+  ExpectExit(0);
+}
+
+TEST_F(DisplayVisit, SilentTerminalFallsBackToSymbolsAndKeepsKeysTypedMeanwhile) {
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
+  // The question is asked once; nothing answers. Esc typed while gav waits
+  // for an answer still ends the viewing.
+  ASSERT_TRUE(session.WaitFor("\033[c")) << Printable(session.Output());
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 3s)) << Printable(session.Output());
+  ASSERT_TRUE(session.WaitFor(kMenu, 3s));
+  const std::string& output = session.Output();
+  EXPECT_EQ(output.find(kSixelStart), std::string::npos);
+  EXPECT_EQ(output.find("\033[c"), output.rfind("\033[c"));   // asked once
+  EXPECT_NE(output.find("\xE2\x96\x80"), std::string::npos);  // half blocks drawn
+  session.Send("q");
+  ExpectExit(0);
+}
+
+TEST_F(DisplayVisit, ForcedSymbolsAskNothing) {
+  PtySession& session =
+      Start(Options({{"GAV_DISPLAY", "terminal"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}}));
+  session.Answer("\033[c", "\033[?62;4c");
+  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 3s)) << Printable(session.Output());
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu));
+  EXPECT_EQ(session.Output().find("\033[c"), std::string::npos);
+  EXPECT_EQ(session.Output().find(kSixelStart), std::string::npos);
+  session.Send("q");
+  ExpectExit(0);
+}
+
+TEST_F(DisplayVisit, ResizedTerminalGetsTheFrameAtItsNewSize) {
+  PtySession& session =
+      Start(Options({{"GAV_DISPLAY", "terminal"}, {"GAV_TERMINAL_GRAPHICS", "sixel"}}));
+  session.Answer("\033[16t", kCellSizeReply);
+  session.Answer("\033[c", "\033[?62;4c");
+  ASSERT_TRUE(session.WaitFor("\"1;1;720;540")) << Printable(session.Output().substr(0, 300));
+  ASSERT_TRUE(session.WaitFor(kStringTerminator, 5s, session.Output().find("\"1;1;720;540")));
+  // 100 x 40 cells of 1000 x 800 pixels: 1000 x 750 above the last row,
+  // drawn on a cleared screen.
+  const std::size_t mark = session.Output().size();
+  session.Resize(100, 40, 1000, 800);
+  ASSERT_TRUE(session.WaitFor("\"1;1;1000;750", 5s, mark))
+      << Printable(session.Output().substr(mark, 200));
+  EXPECT_NE(session.Output().find("\033[2J", mark), std::string::npos);
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu, 5s, mark));
+  session.Send("q");
+  ExpectExit(0);
+}
+
+TEST_F(DisplayVisit, BreakDuringGraphicsGivesTheTerminalBack) {
+  PtySession& session =
+      Start(Options({{"GAV_DISPLAY", "terminal"}, {"GAV_TERMINAL_GRAPHICS", "sixel"}}));
+  session.Answer("\033[16t", kCellSizeReply);
+  session.Answer("\033[c", "\033[?62;4c");
+  ASSERT_TRUE(session.WaitFor(kSixelStart));
+  ASSERT_TRUE(session.WaitFor(kStringTerminator, 5s, session.Output().find(kSixelStart)));
+  const std::size_t mark = session.Output().size();
+  session.Send("\003");
+  ExpectExit(255);
+  const std::string after = session.Output().substr(mark);
+  EXPECT_NE(after.find(kLeaveAlternateScreen), std::string::npos) << Printable(after);
+}
+
+TEST_F(DisplayVisit, NamedWindowThatCannotOpenSaysWhyAndUsesTheTerminal) {
+  PtyOptions options = Options(
+      {{"GAV_DISPLAY", "window"}, {"DISPLAY", ":97"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}});
+  options.capture_stderr = true;
+  PtySession& session = Start(options);
+  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 5s)) << Printable(session.Output());
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu));
+  session.Send("q");
+  ExpectExit(0);
+  const std::string& errors = session.Stderr();
+  EXPECT_EQ(errors.rfind("gav: GAV_DISPLAY=window: ", 0), 0u) << errors;
+  EXPECT_NE(errors.find("using terminal"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// ------------------------------------------------------------ window
+
+class WindowVisit : public DisplayVisit {
+ protected:
+  void SetUp() override {
+    if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
+    DisplayVisit::SetUp();
+  }
+
+  PtySession& StartInWindow() {
+    PtyOptions options = Options({{"GAV_DISPLAY", "window"}});
+    return Start(options);
+  }
+
+  // The window of the picture, once it is there.
+  std::string WindowId() {
+    for (int tries = 0; tries < 100; ++tries) {
+      std::string id =
+          RunCommand("xdotool search --onlyvisible --name '^gav - CHART.PIC$' 2>/dev/null");
+      if (!id.empty()) {
+        id = id.substr(0, id.find('\n'));
+        RunCommand("xdotool windowfocus " + id + " 2>/dev/null");
+        return id;
+      }
+      session_->Pump(50ms);
+    }
+    return "";
+  }
+
+  // What the window shows, once it matches `page` (or the last look).
+  std::string WaitUntilShown(const std::string& id, const MonoImage& page) {
+    std::string verdict = "no screenshot";
+    for (int tries = 0; tries < 50; ++tries) {
+      const std::string path = (folder_ / "shot.png").string();
+      RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path +
+                 "' 2>/dev/null");
+      if (const auto shot = testing::ReadWithImageMagick(path)) {
+        verdict = testing::ShowsPage(*shot, page);
+        if (verdict.empty()) return verdict;
+      }
+      session_->Pump(100ms);
+    }
+    return verdict;
+  }
+
+  void Keys(const std::string& id, const std::string& keys, int delay_ms = 60) {
+    RunCommand("xdotool windowfocus " + id + " key --delay " + std::to_string(delay_ms) + " " +
+               keys + " 2>/dev/null");
+  }
+};
+
+TEST_F(WindowVisit, ShowsThePageAndTheKeypadByItsNumLock) {
+  const std::vector<MonoImage> pages = RecordedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  PtySession& session = StartInWindow();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << Printable(session.Output());
+  EXPECT_EQ(WaitUntilShown(id, pages[0]), "");
+  // NumLock on: the pad's 5 is the digit 5, the Center window. (xdotool
+  // names a pad key by its NumLock-off symbol; it would add Shift for KP_5.)
+  Keys(id, "Num_Lock KP_Begin");
+  EXPECT_EQ(WaitUntilShown(id, pages[1]), "");
+  // NumLock off: the pad's 7 is Home, the Up-left window.
+  Keys(id, "Num_Lock KP_Home");
+  EXPECT_EQ(WaitUntilShown(id, pages[2]), "");
+  // The pad's 5 without NumLock is 4Ch, no viewing key: the viewing ends.
+  Keys(id, "KP_Begin");
+  ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
+  session.Send("q");
+  ExpectExit(0);
+}
+
+TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
+  PtySession& session = StartInWindow();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << Printable(session.Output());
+  // Q typed into the window after Esc is read by the menu: the program ends.
+  Keys(id, "Escape q", 0);
+  ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
+  ExpectExit(0);
+  EXPECT_TRUE(
+      RunCommand("xdotool search --onlyvisible --name '^gav - CHART.PIC$' 2>/dev/null").empty());
+}
+
+TEST_F(WindowVisit, CtrlCInTheWindowIsTheBreakRequest) {
+  PtySession& session = StartInWindow();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << Printable(session.Output());
+  Keys(id, "ctrl+c");
+  ASSERT_TRUE(session.WaitFor("^C\r\n")) << Printable(session.Output());
+  ExpectExit(255);
+}
+
+}  // namespace
+}  // namespace gav
