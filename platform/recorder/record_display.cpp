@@ -16,9 +16,12 @@ namespace gav {
 
 namespace {
 
-// Writes the whole file or reports errno; an interrupted write goes on.
+// Writes the whole file or reports errno; an interrupted write goes on. A
+// symbolic link in a frame's place is refused rather than followed, so no
+// file outside the frames is ever overwritten.
 int WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (descriptor < 0) return errno;
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -37,8 +40,8 @@ int WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-RecordDisplay::RecordDisplay(std::string directory) : directory_(std::move(directory)) {
-  if (directory_.empty()) directory_ = ".";
+RecordDisplay::RecordDisplay(std::string directory)
+    : directory_(directory.empty() ? std::string(".") : std::move(directory)) {
   // A failure shows at the first frame, which names the path.
   std::error_code ignored;
   std::filesystem::create_directories(directory_, ignored);
