@@ -99,6 +99,17 @@ TEST_F(RecordDisplayTest, UnwritableFrameIsSkippedWithoutStopping) {
   EXPECT_EQ(display.NextFramePath(), (directory_ / "frame-0003.pbm").string());
 }
 
+TEST_F(RecordDisplayTest, LinkInAFramesPlaceIsNotFollowed) {
+  fs::create_directories(directory_ / "frames");
+  std::ofstream(directory_ / "precious.txt") << "keep";
+  fs::create_symlink(directory_ / "precious.txt", directory_ / "frames" / "frame-0001.pbm");
+  RecordDisplay display((directory_ / "frames").string());
+  ::testing::internal::CaptureStderr();
+  display.Present(*testing::FilledPage(0x00));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadAll(directory_ / "precious.txt").size(), 4u);
+}
+
 // Page -> frame -> page keeps every shown dot; the bank tails come back dark.
 TEST(Pbm, RoundTripKeepsTheShownPage) {
   HerculesPage page{};
