@@ -176,9 +176,9 @@ void WindowDisplay::Open() {
 #endif
   SDL_StartTextInput();
   SDL_RaiseWindow(window_);
+  // The first frame follows at once (the viewing presents before it waits);
+  // an expose before it draws the dark screen of the mode set.
   page_shown_ = false;
-  // A dark screen until the first frame, as the card showed after the mode set.
-  Draw();
   if (keyboard_ != nullptr) keyboard_->SetKeySource(this);
 }
 

@@ -31,7 +31,7 @@ using testing::PtySession;
 using testing::SameMode;
 using namespace std::chrono_literals;
 
-constexpr std::string_view kSixelStart = "\033P9;1q";
+constexpr std::string_view kSixelStart = "\033Pq\"1;1;";
 constexpr std::string_view kStringTerminator = "\033\\";
 constexpr std::string_view kLeaveAlternateScreen = "\033[?1049l";
 constexpr std::string_view kMenu = "Another file / Directory / Quit ";
@@ -165,7 +165,7 @@ TEST_F(DisplayVisit, SixelTerminalShowsThePageAndGetsItsScreenBack) {
   PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
   session.Answer("\033[16t", kCellSizeReply);
   session.Answer("\033[c", "\033[?62;4;22c");
-  ASSERT_TRUE(session.WaitFor(std::string(kSixelStart) + "\"1;1;720;540"))
+  ASSERT_TRUE(session.WaitFor(std::string(kSixelStart) + "720;540"))
       << Printable(session.Output().substr(0, 400));
   for (int tries = 0; tries < 100 && Sixel(0).empty(); ++tries) session.Pump(20ms);
   const auto shown = Decode("sixel:", Sixel(0));

@@ -183,7 +183,7 @@ TEST(SixelEncoder, DecodesBackToTheBitmap) {
     const std::string frame = encoder.Encode(bitmap);
     const std::string raster =
         "\"1;1;" + std::to_string(row.width) + ";" + std::to_string(row.height);
-    EXPECT_EQ(frame.rfind("\033P9;1q" + raster, 0), 0u) << testing::Printable(frame.substr(0, 24));
+    EXPECT_EQ(frame.rfind("\033Pq" + raster, 0), 0u) << testing::Printable(frame.substr(0, 24));
     EXPECT_EQ(frame.substr(frame.size() - 2), "\033\\");
     const auto decoded = testing::ReadWithImageMagick("sixel:" + TemporaryFile("frame.six", frame));
     ASSERT_TRUE(decoded.has_value());

@@ -94,9 +94,6 @@ int AppendSixel(char* data, int size, void* priv) {
   return 0;
 }
 
-// Pixel aspect 1:1 (P1 = 9), zero bits left alone (P2 = 1): every pixel is
-// drawn in one of the two colours anyway.
-constexpr std::string_view kSixelIntroducer = "\033P9;1";  // libsixel writes the q
 constexpr std::string_view kStringTerminator = "\033\\";
 
 }  // namespace
@@ -108,7 +105,6 @@ SixelEncoder::SixelEncoder() : library_(std::make_unique<Library>()) {
     // The size policy gives the smallest frames and, for two colours, is also
     // the fastest.
     sixel_output_set_encode_policy(library_->output, SIXEL_ENCODEPOLICY_SIZE);
-    sixel_output_set_skip_dcs_envelope(library_->output, 1);
   }
   if (library_->dither != nullptr) {
     std::array<unsigned char, 6> palette = {0, 0, 0, 255, 255, 255};
@@ -122,7 +118,10 @@ SixelEncoder::~SixelEncoder() {
 }
 
 std::string SixelEncoder::Encode(const Bitmap& bitmap) {
-  std::string frame(kSixelIntroducer);
+  // libsixel writes the whole string: DCS q, the raster attributes "1;1;W;H
+  // (pixel aspect 1:1, which overrides any aspect the DCS parameters imply),
+  // the palette, the bands and ST.
+  std::string frame;
   if (library_->output != nullptr && library_->dither != nullptr && bitmap.width > 0 &&
       bitmap.height > 0) {
     // libsixel turns the dither's format into PAL8 after unpacking a frame:
@@ -133,7 +132,11 @@ std::string SixelEncoder::Encode(const Bitmap& bitmap) {
     sixel_encode(pixels.data(), bitmap.width, bitmap.height, 1, library_->dither, library_->output);
     library_->sink = nullptr;
   }
-  frame += kStringTerminator;
+  if (frame.empty()) frame = "\033Pq\033\\";
+  // A string cut short would swallow what follows it on the screen.
+  if (frame.size() < 2 || frame.compare(frame.size() - 2, 2, kStringTerminator) != 0) {
+    frame += kStringTerminator;
+  }
   return frame;
 }
 

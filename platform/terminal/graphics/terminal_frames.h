@@ -6,8 +6,9 @@
 // the leftmost dot in bit 7 and a set bit a lit (white) dot, as in the page:
 //
 //   sixel    libsixel, its PAL1 pixel format taking the rows as they are; two
-//            colours, black 0 and white 1, square pixels declared (P1 = 9 and
-//            the raster attributes "1;1)
+//            colours, black 0 and white 1, square pixels declared by the
+//            raster attributes "1;1; its size-optimising policy, which for two
+//            colours is also its fastest
 //   kitty    a one-bit grey PNG (libpng), base64 in chunks of 4096, with an
 //            image id, no replies asked for, the cursor left where it was
 //   symbols  libchafa's half blocks (the Linux console has them), white on
