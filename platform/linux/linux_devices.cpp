@@ -31,6 +31,8 @@ class Bundle : public LinuxDevices {
     } else {
       console_ = std::make_unique<HeadlessConsole>();
     }
+    // A picture read from a pipe or the terminal gives way to Ctrl-C.
+    files_.SetBreakCheck([this] { return keyboard_.BreakPending(); });
     display_ = ChooseDisplay(settings, terminal_.get(), keyboard_);
     speaker_ = ChooseSpeaker(settings, terminal_.get());
   }
