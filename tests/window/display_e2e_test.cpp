@@ -71,7 +71,7 @@ class DisplayVisit : public ::testing::Test {
 
   PtyOptions Options(std::vector<std::pair<std::string, std::string>> environment) {
     PtyOptions options;
-    options.argv = {testing::GavPath(), "CHART.PIC"};
+    options.argv = {testing::GavPath(), picture_};
     options.environment = {{"GAV_SPEAKER", "none"}, {"TERM", "xterm-256color"}};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     for (const char* name :
@@ -154,6 +154,7 @@ class DisplayVisit : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::string picture_ = "CHART.PIC";
   std::optional<PtySession> session_;
 };
 
@@ -322,7 +323,12 @@ class WindowVisit : public DisplayVisit {
   void SetUp() override {
     if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
     DisplayVisit::SetUp();
+    // A name of its own, so the window found is this test's.
+    picture_ = "W" + std::to_string(::getpid()) + ".PIC";
+    fs::copy_file(folder_ / "CHART.PIC", folder_ / picture_);
+    title_ = "'^gav - " + picture_ + "$'";
   }
+  std::string title_;
 
   PtySession& StartInWindow() {
     PtyOptions options = Options({{"GAV_DISPLAY", "window"}});
@@ -332,8 +338,7 @@ class WindowVisit : public DisplayVisit {
   // The window of the picture, once it is there.
   std::string WindowId() {
     for (int tries = 0; tries < 100; ++tries) {
-      std::string id =
-          RunCommand("xdotool search --onlyvisible --name '^gav - CHART.PIC$' 2>/dev/null");
+      std::string id = RunCommand("xdotool search --onlyvisible --name " + title_ + " 2>/dev/null");
       if (!id.empty()) {
         id = id.substr(0, id.find('\n'));
         RunCommand("xdotool windowfocus " + id + " 2>/dev/null");
@@ -380,6 +385,24 @@ TEST_F(WindowVisit, ShowsThePageAndTheKeypadByItsNumLock) {
   // NumLock off: the pad's 7 is Home, the Up-left window.
   Keys(id, "Num_Lock KP_Home");
   EXPECT_EQ(WaitUntilShown(id, pages[2]), "");
+  // A wider window keeps the shape: the page in the middle, bars either side.
+  RunCommand("xdotool windowsize " + id + " 1000 540 2>/dev/null");
+  std::string verdict = "no screenshot";
+  for (int tries = 0; tries < 50 && !verdict.empty(); ++tries) {
+    const std::string path = (folder_ / "wide.png").string();
+    RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path + "' 2>/dev/null");
+    if (const auto shot = testing::ReadWithImageMagick(path); shot && shot->width == 1000) {
+      verdict = testing::ShowsPage(testing::Crop(*shot, 140, 0, 720, 540), pages[2]);
+      for (int y = 0; y < 540 && verdict.empty(); ++y) {
+        for (int x : {0, 139, 860, 999}) {
+          if (shot->Lit(x, y))
+            verdict = "bar lit at " + std::to_string(x) + ", " + std::to_string(y);
+        }
+      }
+    }
+    if (!verdict.empty()) session.Pump(100ms);
+  }
+  EXPECT_EQ(verdict, "");
   // The pad's 5 without NumLock is 4Ch, no viewing key: the viewing ends.
   Keys(id, "KP_Begin");
   ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
@@ -395,8 +418,7 @@ TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
   Keys(id, "Escape q", 0);
   ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
   ExpectExit(0);
-  EXPECT_TRUE(
-      RunCommand("xdotool search --onlyvisible --name '^gav - CHART.PIC$' 2>/dev/null").empty());
+  EXPECT_TRUE(RunCommand("xdotool search --onlyvisible --name " + title_ + " 2>/dev/null").empty());
 }
 
 TEST_F(WindowVisit, CtrlCInTheWindowIsTheBreakRequest) {
