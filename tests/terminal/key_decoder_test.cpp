@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct DecoderCase {
   std::vector<std::uint8_t> keys;
   std::vector<std::string> replies = {};
 };
+
+void PrintTo(const DecoderCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 std::string Repeat(char byte, std::size_t count) {
   return std::string(count, byte);
