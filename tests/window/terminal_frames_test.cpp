@@ -84,6 +84,8 @@ const PlaceCase kPlaceCases[] = {
     {"WideScreenPartCell", 200, 50, {9, 18}, 0, {34, 1, 1200, 900, 134, 50}},
     // 400 x 1000: width bound, 400 x 300, centred down.
     {"TallScreenWidthBound", 40, 50, {10, 20}, 0, {1, 18, 400, 300, 40, 15}},
+    // 655350 x 1310700 claimed: capped at 2880 x 2160, centred across.
+    {"EnormousScreenCapped", 65535, 65535, {10, 20}, 0, {32624, 32714, 2880, 2160, 288, 108}},
     {"NoColumnsNothing", 0, 25, {10, 20}, 0, {1, 1, 0, 0, 0, 0}},
     {"OnlyTheSpareRowNothing", 80, 1, {10, 20}, 1, {1, 1, 0, 0, 0, 0}},
     {"ZeroCellNothing", 80, 25, {0, 0}, 0, {1, 1, 0, 0, 0, 0}},

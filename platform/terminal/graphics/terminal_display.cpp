@@ -1,5 +1,6 @@
 #include "platform/terminal/graphics/terminal_display.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -185,8 +186,8 @@ void TerminalDisplay::Draw(bool clear_first) {
     }
     case TerminalGraphics::kSymbols: {
       const Placement place = PlaceImage(size.columns, size.rows, cell, 0);
-      const int columns = std::max(1, place.pixel_width / cell.width);
-      const int rows = std::max(1, place.pixel_height / cell.height);
+      const int columns = std::clamp(place.pixel_width / cell.width, 1, kLargestSymbolColumns);
+      const int rows = std::clamp(place.pixel_height / cell.height, 1, kLargestSymbolRows);
       if (place.pixel_width == 0 || columns > size.columns || rows > size.rows) break;
       const int first_column = 1 + (size.columns - columns) / 2;
       const int first_row = 1 + (size.rows - rows) / 2;

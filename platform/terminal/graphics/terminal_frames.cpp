@@ -31,6 +31,11 @@ Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
     height = available_height;
     width = height * kShapeWidth / kShapeHeight;
   }
+  // A terminal that claims an enormous screen gets a frame of sane size.
+  if (width > kLargestImageWidth) {
+    width = kLargestImageWidth;
+    height = width * kShapeHeight / kShapeWidth;
+  }
   if (width <= 0 || height <= 0) return placement;
   placement.pixel_width = static_cast<int>(width);
   placement.pixel_height = static_cast<int>(height);

@@ -45,9 +45,16 @@ struct Placement {
   int rows = 0;
 };
 
+// Frames are never wider than this (a 4K screen's height, 4:3), whatever size
+// the terminal claims.
+inline constexpr int kLargestImageWidth = 2880;
+// Nor are symbol canvases larger than this many cells.
+inline constexpr int kLargestSymbolColumns = 400;
+inline constexpr int kLargestSymbolRows = 200;
+
 // The largest 4:3 image on a screen of columns x rows cells of `cell` pixels,
-// centred; `spare_rows` bottom rows stay free (a sixel moves the cursor below
-// itself, and on the last row that would scroll). Zero-sized when nothing fits.
+// centred, at most kLargestImageWidth wide; `spare_rows` bottom rows stay free (a sixel moves the
+// cursor below itself, and on the last row that would scroll). Zero-sized when nothing fits.
 Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows);
 
 struct Bitmap {
