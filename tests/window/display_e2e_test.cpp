@@ -253,6 +253,18 @@ TEST_F(DisplayVisit, SilentTerminalFallsBackToSymbolsAndKeepsKeysTypedMeanwhile)
   ExpectExit(0);
 }
 
+TEST_F(DisplayVisit, GarbageAnswerFallsBackToSymbols) {
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
+  // Sequences that look like answers and are none: no sixel, no keys typed.
+  session.Answer("\033[c", "\033[?62;4x\033_Gi=31;OK\033[6;a;bt");
+  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 3s)) << Printable(session.Output());
+  EXPECT_EQ(session.Output().find(kSixelStart), std::string::npos);
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu));
+  session.Send("q");
+  ExpectExit(0);
+}
+
 TEST_F(DisplayVisit, ForcedSymbolsAskNothing) {
   PtySession& session =
       Start(Options({{"GAV_DISPLAY", "terminal"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}}));
