@@ -211,7 +211,10 @@ void WindowDisplay::Draw() {
 
 void WindowDisplay::Close() {
   if (window_ == nullptr) return;
-  // Take what was typed into the window before it goes.
+  // Take what was typed into the window before it goes. Presenting waits for
+  // the desktop to catch up (the frame is synced), so keys it has already
+  // taken for the window are in SDL's queue by then.
+  Draw();
   if (keyboard_ != nullptr) keyboard_->KeyWaiting();
   if (keyboard_ != nullptr) keyboard_->SetKeySource(nullptr);
   Destroy();

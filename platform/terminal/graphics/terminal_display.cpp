@@ -32,9 +32,13 @@ std::vector<std::string_view> DeviceAttributeParameters(std::string_view reply) 
   return parameters;
 }
 
-bool InsideTmux() {
+// tmux keeps the kitty protocol's strings to itself, and the Linux console
+// would show them as text.
+bool KittyQueryUseful() {
   const char* tmux = std::getenv("TMUX");
-  return tmux != nullptr && *tmux != '\0';
+  const char* term = std::getenv("TERM");
+  if (tmux != nullptr && *tmux != '\0') return false;
+  return term == nullptr || std::string_view(term) != "linux";
 }
 
 }  // namespace
@@ -123,7 +127,7 @@ void TerminalDisplay::Choose() {
   const bool need_answers =
       !forced_ || (*forced_ != TerminalGraphics::kSymbols && !size_has_pixels);
   if (need_answers) {
-    const bool ask_kitty = !forced_ && !InsideTmux();
+    const bool ask_kitty = !forced_ && KittyQueryUseful();
     answers_ = ReadAnswers(terminal_.Query(
         GraphicsQuery(ask_kitty), [](std::string_view reply) { return IsDeviceAttributes(reply); },
         kQueryTimeoutMs));
@@ -140,11 +144,13 @@ std::string TerminalDisplay::LeaveSequence() const {
 
 void TerminalDisplay::Open() {
   if (open_) return;
+  // Asked on the alternate screen: whatever a terminal makes of the question
+  // is cleared with the first frame.
+  terminal_.WriteRaw(kEnterScreen);
   Choose();
   open_ = true;
   page_shown_ = false;
   drawn_size_.reset();
-  terminal_.WriteRaw(kEnterScreen);
   screen_mode_ = terminal_.RegisterScreenMode(kEnterScreen, LeaveSequence());
   terminal_.SetRedrawHandler([this] {
     if (open_ && page_shown_) Draw(true);

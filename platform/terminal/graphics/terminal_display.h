@@ -2,11 +2,11 @@
 //
 // At the first Open the terminal is asked, once, in one write, what it can
 // show: the kitty graphics query (not inside tmux, which keeps such strings
-// to itself), the cell size in pixels (CSI 16 t), the text area in pixels
-// (CSI 14 t) and the primary device attributes (CSI c), which every terminal
-// answers last. The wait ends with that answer or after kQueryTimeoutMs; a
-// terminal that says nothing costs that wait once. Keys typed meanwhile stay
-// queued (Terminal::Query keeps them). The choice, best first:
+// to itself, and not on the Linux console, which would show them), the cell size in pixels (CSI 16
+// t), the text area in pixels (CSI 14 t) and the primary device attributes (CSI c), which every
+// terminal answers last. The wait ends with that answer or after kQueryTimeoutMs; a terminal that
+// says nothing costs that wait once. Keys typed meanwhile stay queued (Terminal::Query keeps them).
+// The choice, best first:
 //
 //   sixel    the device attributes carry 4 as a whole parameter
 //   kitty    the kitty query was answered OK
