@@ -312,20 +312,47 @@ TEST_F(DisplayVisit, BreakDuringGraphicsGivesTheTerminalBack) {
   EXPECT_NE(after.find(kLeaveAlternateScreen), std::string::npos) << Printable(after);
 }
 
-TEST_F(DisplayVisit, NamedWindowThatCannotOpenSaysWhyAndUsesTheTerminal) {
-  PtyOptions options = Options(
-      {{"GAV_DISPLAY", "window"}, {"DISPLAY", ":97"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}});
-  options.capture_stderr = true;
-  PtySession& session = Start(options);
-  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 5s)) << Printable(session.Output());
-  session.Send("\033");
-  ASSERT_TRUE(session.WaitFor(kMenu));
-  session.Send("q");
-  ExpectExit(0);
-  const std::string& errors = session.Stderr();
-  EXPECT_EQ(errors.rfind("gav: GAV_DISPLAY=window: ", 0), 0u) << errors;
-  EXPECT_NE(errors.find("using terminal"), std::string::npos) << errors;
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+// A window that cannot be had: the terminal is used, and only a window the
+// user asked for by name is worth a line on standard error.
+TEST_F(DisplayVisit, WindowThatCannotOpenGivesWayToTheTerminal) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string errors;
+  } cases[] = {
+      {"NamedBrokenDesktopSaysWhy",
+       {{"GAV_DISPLAY", "window"}, {"DISPLAY", ":97"}},
+       "gav: GAV_DISPLAY=window: no window can be opened: "},
+      {"NamedWithoutDesktopSaysWhy",
+       {{"GAV_DISPLAY", "window"}, {"DISPLAY", ""}},
+       "gav: GAV_DISPLAY=window: no desktop: DISPLAY and WAYLAND_DISPLAY are unset; using "
+       "terminal\n"},
+      {"AutoBrokenDesktopIsQuiet", {{"GAV_DISPLAY", "auto"}, {"DISPLAY", ":97"}}, ""},
+      {"AutoWithoutDesktopIsQuiet", {{"GAV_DISPLAY", "auto"}, {"DISPLAY", ""}}, ""},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    auto environment = row.environment;
+    environment.emplace_back("GAV_TERMINAL_GRAPHICS", "symbols");
+    PtyOptions options = Options(environment);
+    options.unset.push_back("WAYLAND_DISPLAY");
+    options.capture_stderr = true;
+    PtySession& session = Start(options);
+    ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 5s)) << Printable(session.Output());
+    EXPECT_NE(session.Output().find("\033[?1049h"), std::string::npos);
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitFor(kMenu));
+    session.Send("q");
+    ExpectExit(0);
+    const std::string& errors = session.Stderr();
+    if (row.errors.empty()) {
+      EXPECT_EQ(errors, "");
+    } else {
+      EXPECT_EQ(errors.rfind(row.errors, 0), 0u) << errors;
+      EXPECT_NE(errors.find("; using terminal\n"), std::string::npos) << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+  }
 }
 
 // ------------------------------------------------------------ window
@@ -431,6 +458,17 @@ TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
   ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
   ExpectExit(0);
   EXPECT_TRUE(RunCommand("xdotool search --onlyvisible --name " + title_ + " 2>/dev/null").empty());
+}
+
+TEST_F(WindowVisit, AutoWithADesktopShowsTheWindowNotTheTerminal) {
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "auto"}}));
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << Printable(session.Output());
+  Keys(id, "Escape");
+  ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
+  EXPECT_EQ(session.Output().find("\033[?1049h"), std::string::npos);
+  session.Send("q");
+  ExpectExit(0);
 }
 
 TEST_F(WindowVisit, CtrlCInTheWindowIsTheBreakRequest) {
