@@ -44,7 +44,7 @@ std::string SdlFailure(const char* what) {
   return reason;
 }
 
-bool Set(const char* name) {
+bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
@@ -138,8 +138,8 @@ void WindowDisplay::Open() {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen == nullptr || *chosen == '\0') {
       std::string drivers;
-      if (Set("WAYLAND_DISPLAY")) drivers += "wayland,";
-      if (Set("DISPLAY")) drivers += "x11";
+      if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+      if (EnvironmentSet("DISPLAY")) drivers += "x11";
       if (drivers.empty())
         throw DisplayUnavailable{"no desktop: DISPLAY and WAYLAND_DISPLAY are unset"};
       SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());

@@ -23,8 +23,9 @@
 // it; a press left to the text lets its text through. So no key is delivered
 // twice, and Alt+letter does not also type its letter.
 //
-// Ctrl+C and Ctrl+Break (Ctrl+Pause) are the break request, as Ctrl-C is in
-// the terminal. Only the left Alt is Alt: the right one is AltGr on many
+// Esc, Enter, Backspace and Tab give 1Bh, 0Dh, 08h, 09h; Ctrl+letter its
+// control byte (01h..1Ah). Ctrl+C and Ctrl+Break (Ctrl+Pause) are the break
+// request, as Ctrl-C is in the terminal. Only the left Alt is Alt: the right one is AltGr on many
 // layouts and types characters.
 #pragma once
 
