@@ -286,14 +286,3 @@ void WindowDisplay::Pump(std::deque<std::uint8_t>& keys, bool& break_request) {
 }
 
 }  // namespace gav
-
-#if defined(__SANITIZE_ADDRESS__)
-// SDL's video subsystem keeps a session-bus connection (input methods, the
-// screen saver) that libdbus never frees: not ours to report.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-#endif
