@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/console_io.h"
 #include "platform/linux/display_choice.h"
 #include "platform/linux/settings.h"
 #include "platform/linux/speaker_choice.h"
@@ -31,8 +32,14 @@ class Bundle : public LinuxDevices {
     } else {
       console_ = std::make_unique<HeadlessConsole>();
     }
-    // A picture read from a pipe or the terminal gives way to Ctrl-C.
-    files_.SetBreakCheck([this] { return keyboard_.BreakPending(); });
+    // A picture read that waits on a pipe or the terminal gives way to Ctrl-C,
+    // which ends the program right there as the break it is ("^C", 255), as
+    // the break check inside a DOS read did; the bytes that had come are no
+    // short read to report.
+    files_.SetBreakCheck([this] {
+      if (keyboard_.BreakPending()) ActOnBreak(ConsolePort{keyboard_, *console_});
+      return false;
+    });
     display_ = ChooseDisplay(settings, terminal_.get(), keyboard_);
     speaker_ = ChooseSpeaker(settings, terminal_.get());
   }

@@ -87,9 +87,19 @@ void TakeAgain() {
   }
 }
 
+// True when the terminal has really hung up. A SIGHUP alone does not say so:
+// it may be sent by hand or by a parent while the terminal is still there,
+// and then the screen and the break line are owed to it like after SIGTERM.
+bool TerminalHungUp() {
+  const int descriptor = active_descriptor;
+  if (descriptor < 0) return true;
+  pollfd out{descriptor, POLLOUT, 0};
+  return ::poll(&out, 1, 0) < 0 || (out.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void OnBreak(int signal_number) {
   const int saved_errno = errno;
-  if (signal_number == SIGHUP) hung_up = 1;
+  if (signal_number == SIGHUP && TerminalHungUp()) hung_up = 1;
   break_signalled = 1;
   Wake();
   errno = saved_errno;

@@ -13,8 +13,10 @@
 // Process-wide signal handling (installed by WatchSignals, at the latest by
 // Terminal::Open or by the first TerminalKeyboard):
 //   SIGINT, SIGTERM, SIGHUP  the break request; a self-pipe wakes a waiting
-//                            key read. SIGHUP also marks the terminal gone:
-//                            writes to it are dropped from then on.
+//                            key read. A SIGHUP that finds the terminal
+//                            hung up marks it gone: writes to it are
+//                            dropped from then on. One that finds it still
+//                            there (kill -HUP) is a break like SIGTERM.
 //   SIGTSTP                  the terminal's mode and screen are given back,
 //                            the program stops; on SIGCONT raw mode and the
 //                            registered screen modes are taken again and a

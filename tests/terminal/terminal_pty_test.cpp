@@ -71,12 +71,14 @@ struct BreakCase {
 };
 
 // The break request: "^C" and a line end (unless the terminal is gone), exit
-// code 255, and the mode given back.
+// code 255, and the mode given back. A SIGHUP sent while the terminal is
+// still there (kill -HUP) owes it the line like any break; the real hang-up
+// is HangingUpEndsAWaitingRead below.
 const BreakCase kBreakCases[] = {
     {"CtrlCIsTheBreak", "\x03", 0, true},
     {"TermEndsLikeABreak", "", SIGTERM, true},
     {"InterruptSignalIsTheBreak", "", SIGINT, true},
-    {"HangUpEndsWithoutWritingToTheLostTerminal", "", SIGHUP, false},
+    {"HangUpSignalWhileTheTerminalStaysIsTheBreak", "", SIGHUP, true},
 };
 
 TEST(TerminalOnPty, BreakRequestsEndWith255AndTheModeGivenBack) {
