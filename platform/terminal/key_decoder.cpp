@@ -12,6 +12,7 @@ constexpr std::uint8_t kBel = 0x07;
 
 // PC scan codes of the extended keys the terminal can send.
 namespace scan {
+constexpr std::uint8_t kCtrl2 = 0x03;
 constexpr std::uint8_t kShiftTab = 0x0F;
 constexpr std::uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F;
 constexpr std::uint8_t kF6 = 0x40, kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44;
@@ -173,6 +174,8 @@ void KeyDecoder::Ground(std::uint8_t byte, DecodedInput& out) {
     sequence_.assign(1, static_cast<char>(kEsc));
     return;
   }
+  // A lone 0 would make the core take the next key as its scan code.
+  if (byte == 0x00) return Extended(scan::kCtrl2, out);
   out.keys.push_back(byte == 0x7F ? 0x08 : byte);
 }
 

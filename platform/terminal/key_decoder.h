@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends into PC key bytes and terminal replies.
 //
-// Keys: a character is its byte, except Backspace 7Fh, which is 08h. An
-// extended key is 0 and its PC scan code (keyboard.h). Understood:
+// Keys: a character is its byte, except Backspace 7Fh, which is 08h, and
+// NUL (Ctrl-Space, Ctrl-@), which is 0 03h, the PC's Ctrl-2. An extended key
+// is 0 and its PC scan code (keyboard.h). Understood:
 //   xterm, VTE, tmux   CSI A B C D E H F, SS3 A B C D E H F P Q R S, CSI n ~,
 //                      modifiers ";2" to ";8" accepted and ignored
 //   rxvt               CSI 7~ 8~ (Home End), CSI 11~ to 15~ (F1 to F5),
@@ -16,8 +17,9 @@
 // Replies: what the terminal answers to queries, told from keys by form:
 //   CSI with a private marker (< = > ?) first, CSI ... c (device attributes),
 //   CSI ... t (window reports), CSI ... n (status), CSI ... y (mode reports),
-//   and the control strings APC (ESC _), DCS (ESC P), OSC (ESC ]) up to ST
-//   (ESC \) or, for OSC, BEL.
+//   and the control strings APC (ESC _) and OSC (ESC ]) up to ST (ESC \) or,
+//   for OSC, BEL. ESC P stays Alt+P (Alt+Shift+P sends it): no query gav
+//   sends is answered with a DCS string.
 // Each reply is returned whole, ESC included.
 //
 // The keypad's application mode and bracketed paste are never enabled, so

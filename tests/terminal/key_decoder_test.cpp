@@ -41,6 +41,9 @@ const std::vector<DecoderCase> kCases = {
     {"EnterIsCarriageReturn", {"\r"}, {0x0D}},
     {"CtrlCByteIsAnOrdinaryKey", {"\x03"}, {0x03}},
     {"Utf8LetterPassesAsItsBytes", {"\xc3\xa9"}, {0xC3, 0xA9}},
+    // Found by fuzzing: a lone 0 made the next key read as a scan code.
+    {"NulIsCtrlTwoNotALonePrefix", {std::string("\0H", 2)}, {0, 0x03, 'H'}},
+    {"NulEndingAChunkIsAWholeKey", {std::string("a\0", 2), "P"}, {'a', 0, 0x03, 'P'}},
 
     // xterm, VTE, tmux.
     {"ArrowsCsi", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {0, 0x48, 0, 0x50, 0, 0x4D, 0, 0x4B}},

@@ -1,0 +1,60 @@
+// gavtool preview on arbitrary printer streams, through its library.
+//
+// Input: byte 0 picks the resolution: 18 to 57 dpi, where a page is drawn
+// quickly, or for FFh 144 dpi; the rest is the stream. The resolution only
+// scales the drawing, so low ones reach every path.
+#include <algorithm>
+
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_targets.h"
+#include "tools/gavtool/escp_preview.h"
+
+namespace gav::fuzz {
+namespace {
+
+constexpr int kPages = 50;  // the interpreter's page limit
+
+// Every dot lies on the paper's printable area.
+class CheckingSink : public tool::DotSink {
+ public:
+  void Dot(tool::PrintedDot dot) override {
+    Require(dot.across >= 0 && dot.across < tool::kPrintWidth, "a dot beyond the head's reach");
+    Require(dot.down >= 0 && dot.down < kPages * tool::kPageLength, "a dot beyond the last page");
+    ++dots;
+  }
+  std::size_t dots = 0;
+};
+
+}  // namespace
+
+void FuzzPreview(std::span<const std::uint8_t> input) {
+  InputReader reader(input);
+  const std::uint8_t choice = reader.Byte();
+  const int dpi = choice == 0xFF ? 144 : tool::kMinPreviewDpi + choice % 40;
+  const std::span<const std::uint8_t> stream = reader.Rest();
+
+  CheckingSink sink;
+  const std::vector<tool::PreviewWarning> warnings = tool::InterpretEscp(stream, sink);
+  for (const tool::PreviewWarning& warning : warnings) {
+    Require(warning.offset <= stream.size(), "a warning past the stream's end");
+    Require(!warning.text.empty(), "an empty warning");
+    tool::WarningLine(warning);
+  }
+  Require(sink.dots <= 8 * stream.size(), "more dots than pins fired");
+
+  const tool::PreviewImage preview = tool::RenderPreview(stream, dpi);
+  const tool::GreyImage& image = preview.image;
+  Require(image.width > 0 && image.height > 0, "an empty page image");
+  Require(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height,
+          "the page image's pixels do not fill it");
+  const int page_height = (tool::kPageLength * dpi + tool::kDownUnits - 1) / tool::kDownUnits;
+  Require(image.height % page_height == 0, "the image is not whole pages");
+  Require(image.height / page_height <= kPages, "more pages than the limit");
+  Require(preview.warnings.size() >= warnings.size(), "the preview lost warnings");
+  if (sink.dots == 0)
+    Require(std::all_of(image.pixels.begin(), image.pixels.end(),
+                        [](std::uint8_t grey) { return grey == 255; }),
+            "ink on a page no pin fired at");
+}
+
+}  // namespace gav::fuzz
