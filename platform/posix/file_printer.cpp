@@ -65,6 +65,12 @@ void FilePrinter::Open() {
   if (descriptor_ < 0) return;
   struct stat info {};
   if (::fstat(descriptor_, &info) == 0 && S_ISREG(info.st_mode)) capacity_ = kFileBuffer;
+  termios line{};
+  if (::isatty(descriptor_) == 1 && ::tcgetattr(descriptor_, &line) == 0) {
+    saved_line_ = line;
+    line.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(descriptor_, TCSANOW, &line);
+  }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -81,6 +87,12 @@ std::uint8_t FilePrinter::PrintCharacter(std::uint8_t byte) {
 void FilePrinter::Close() {
   if (descriptor_ < 0) return;
   Flush();
+  if (saved_line_) {
+    // Not TCSADRAIN: a stalled line would hold the program. The bytes
+    // written so far were processed, or not, when write took them.
+    ::tcsetattr(descriptor_, TCSANOW, &*saved_line_);
+    saved_line_.reset();
+  }
   ::close(descriptor_);  // not retried on EINTR: the descriptor is gone either way
   descriptor_ = -1;
   ::sigaction(SIGPIPE, &saved_pipe_action_, nullptr);

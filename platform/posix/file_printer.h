@@ -16,9 +16,14 @@
 // nothing for the stall limit loses the rest of the copy. A FIFO whose
 // reader has gone gives EPIPE, never SIGPIPE: the signal is ignored while
 // the channel is open.
+//
+// A terminal line as the printer (a serial printer, a pty) would have its
+// line discipline turn each 0Ah into 0Dh 0Ah inside the graphics data: its
+// output processing is switched off for the copy and given back at Close.
 #pragma once
 
 #include <signal.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -61,6 +66,7 @@ class FilePrinter : public PrinterPort {
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   struct sigaction saved_pipe_action_ {};
+  std::optional<termios> saved_line_;  // a terminal line's mode before the copy
 };
 
 }  // namespace gav

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/faults/black_stream.h"
 #include "tests/support/pty_session.h"
 
 namespace gav::testing {
@@ -50,48 +51,6 @@ constexpr std::string_view kEarlierPrint = "an earlier hard copy\r\n";
 // Not a signal sent by hand: the terminal's far end closes, and the kernel
 // sends SIGHUP to the session leader.
 constexpr int kTerminalHangUp = 0;
-
-// A black picture (every nibble grade 0) in mode 1: 1Bh 33h 0Bh, then 116
-// bands of 1Bh 4Ch C0h 03h, 240 times F0h F0h F0h F0h, 0Dh 0Ah, then 1Bh 32h.
-constexpr std::size_t kBandBytes = 4 + 960 + 2;
-constexpr std::size_t kBands = 116;
-constexpr std::size_t kBlackMode1Bytes = 3 + kBands * kBandBytes + 2;
-static_assert(kBlackMode1Bytes == 112061);
-
-Bytes BlackBand() {
-  Bytes band = {0x1B, 0x4C, 0xC0, 0x03};
-  band.insert(band.end(), 960, 0xF0);
-  band.insert(band.end(), {0x0D, 0x0A});
-  return band;
-}
-
-// How many whole bands a stream holds after its line spacing command, if it
-// is exactly that command and whole bands; -1 otherwise.
-int WholeBlackBands(const Bytes& stream) {
-  const Bytes spacing = {0x1B, 0x33, 0x0B};
-  if (stream.size() < spacing.size() || !std::equal(spacing.begin(), spacing.end(), stream.begin()))
-    return -1;
-  const Bytes band = BlackBand();
-  std::size_t offset = spacing.size();
-  int bands = 0;
-  while (offset < stream.size()) {
-    if (stream.size() - offset < band.size() ||
-        !std::equal(band.begin(), band.end(), stream.begin() + static_cast<std::ptrdiff_t>(offset)))
-      return -1;
-    offset += band.size();
-    ++bands;
-  }
-  return bands;
-}
-
-// True when the stream is where a mode-1 black stream begins (any cut).
-bool StartsTheBlackStream(const Bytes& stream) {
-  Bytes whole = {0x1B, 0x33, 0x0B};
-  const Bytes band = BlackBand();
-  for (std::size_t b = 0; b < kBands; ++b) whole.insert(whole.end(), band.begin(), band.end());
-  whole.insert(whole.end(), {0x1B, 0x32});
-  return stream.size() <= whole.size() && std::equal(stream.begin(), stream.end(), whole.begin());
-}
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -479,14 +438,13 @@ TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
         // The break is acted on between bands: whole bands, and the line
         // spacing is not set back.
         EXPECT_GE(bands, 1) << stream.size() << " bytes";
-        EXPECT_LT(bands, static_cast<int>(kBands));
+        EXPECT_LT(bands, static_cast<int>(kBlackBands));
         break;
       case SIGQUIT:
         EXPECT_TRUE(StartsTheBlackStream(stream)) << stream.size() << " bytes";
         break;
       case SIGTSTP:
-        EXPECT_EQ(stream.size(), kBlackMode1Bytes);
-        EXPECT_TRUE(StartsTheBlackStream(stream));
+        EXPECT_EQ(stream, BlackMode1Stream()) << stream.size() << " bytes";
         break;
     }
   }

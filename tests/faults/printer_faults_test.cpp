@@ -1,0 +1,240 @@
+// Printers that fail under the built gav: a printer file on a file system
+// that fills up, the full device, a FIFO whose reader quits in the middle of
+// a copy, a terminal device whose far end closes. A lost byte is lost
+// without notice, as the old printer port lost it: the viewing goes on, the
+// next key works, the program ends normally, and the printer file holds its
+// earlier bytes followed by the beginning of the stream, never anything else.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/faults/black_stream.h"
+#include "tests/support/pty_session.h"
+
+namespace gav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view kF1 = "\x1bOP";
+constexpr std::string_view kF2 = "\x1bOQ";
+constexpr std::string_view kMenuLine = "Another file / Directory / Quit ";
+constexpr std::string_view kEarlier = "EARLIER\n";
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+// A small file system of its own, when this machine lets the test mount one.
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(const fs::path& where) : where_(where) {
+    fs::create_directory(where_);
+    mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallTmpfs() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+// Reads a channel's far end in a thread until `limit` bytes have come, then
+// closes it (the reader quits, or the terminal hangs up) unless told to keep it.
+enum class AtLimit { kClose, kKeepOpen };
+
+class QuittingReader {
+ public:
+  QuittingReader(int descriptor, std::size_t limit, AtLimit at_limit = AtLimit::kClose)
+      : descriptor_(descriptor) {
+    reader_ = std::thread([this, limit, at_limit] {
+      std::uint8_t chunk[512];
+      // A terminal's master reads EIO while no one has its device open, and a
+      // FIFO reads end of file before its writer comes: both mean "not yet".
+      const auto give_up = Clock::now() + 20s;
+      while (received_.size() < limit && Clock::now() < give_up) {
+        const ssize_t got =
+            ::read(descriptor_, chunk, std::min(sizeof chunk, limit - received_.size()));
+        if (got > 0) {
+          received_.insert(received_.end(), chunk, chunk + got);
+        } else if (got < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
+          break;
+        } else {
+          std::this_thread::sleep_for(1ms);
+        }
+      }
+      if (at_limit == AtLimit::kClose) ::close(descriptor_);
+    });
+  }
+  ~QuittingReader() { Join(); }
+  const Bytes& Join() {
+    if (reader_.joinable()) reader_.join();
+    return received_;
+  }
+
+ private:
+  int descriptor_;
+  Bytes received_;
+  std::thread reader_;
+};
+
+class PrinterFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gav-printer-faults-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
+    std::ofstream(folder_ / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
+  }
+  void TearDown() override {
+    session_.reset();
+    tmpfs_.reset();
+    fs::remove_all(folder_);
+  }
+
+  // Frame n is presented at the viewing's n-th wait for a key: after a hard
+  // copy has been sent, or given up on.
+  bool WaitForFrame(int number, std::chrono::milliseconds deadline = 20s) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.pbm", number);
+    const auto give_up = Clock::now() + deadline;
+    while (Clock::now() < give_up) {
+      if (fs::exists(folder_ / "frames" / name)) return true;
+      session_->Pump(20ms);
+    }
+    return false;
+  }
+
+  void Start(const std::string& printer) {
+    PtyOptions options;
+    options.argv = {GavPath(), "PICTURE.PIC"};
+    options.working_directory = folder_.string();
+    options.environment = {{"GAV_DISPLAY", "record:" + (folder_ / "frames").string()},
+                           {"GAV_SPEAKER", "none"},
+                           {"GAV_PRINTER", printer},
+                           {"TERM", "xterm"}};
+    options.unset = {"GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
+    options.capture_stdout = true;
+    options.capture_stderr = true;
+    session_.emplace(options);
+  }
+
+  void QuitAtTheMenu() {
+    session_->Send("\x1b");
+    ASSERT_TRUE(session_->WaitFor(kMenuLine));
+    session_->Send("q");
+    const std::optional<ExitStatus> status = session_->WaitExit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->Exited()) << "ended by signal " << status->signal;
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(session_->Stdout(), "");
+    EXPECT_EQ(session_->Stderr(), "");
+    EXPECT_TRUE(SameMode(session_->ModeNow(), session_->ModeAtStart()));
+  }
+
+  // F1, then F2 once the first copy is over, then the end at the menu: the
+  // program must come through each, whatever the printer did.
+  void PrintTwiceAndQuit(const std::string& printer) {
+    Start(printer);
+    ASSERT_TRUE(WaitForFrame(1));
+    session_->Send(kF1);
+    ASSERT_TRUE(WaitForFrame(2)) << "the first copy never ended";
+    session_->Send(kF2);
+    ASSERT_TRUE(WaitForFrame(3)) << "the viewing did not go on after the failed printer";
+    QuitAtTheMenu();
+  }
+
+  fs::path folder_;
+  std::optional<SmallTmpfs> tmpfs_;
+  std::optional<PtySession> session_;
+};
+
+TEST_F(PrinterFaults, FileSystemFillingUpKeepsTheEarlierBytesAndTheStreamsBeginning) {
+  tmpfs_.emplace(folder_ / "small");
+  if (!tmpfs_->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const fs::path printer = folder_ / "small" / "printer.prn";
+  std::ofstream(printer, std::ios::binary) << kEarlier;
+  PrintTwiceAndQuit(printer.string());
+
+  const Bytes file = ReadBytes(printer);
+  ASSERT_GE(file.size(), kEarlier.size());
+  EXPECT_TRUE(std::equal(kEarlier.begin(), kEarlier.end(), file.begin()));
+  const Bytes printed(file.begin() + static_cast<std::ptrdiff_t>(kEarlier.size()), file.end());
+  // 64 KiB hold part of the first copy only; nothing else got in between.
+  EXPECT_GT(printed.size(), 0u);
+  EXPECT_LT(printed.size(), kBlackMode1Bytes);
+  EXPECT_TRUE(StartsTheBlackStream(printed)) << printed.size() << " bytes";
+}
+
+TEST_F(PrinterFaults, FullDeviceTakesNothingAndTheViewingGoesOn) {
+  PrintTwiceAndQuit("/dev/full");
+}
+
+TEST_F(PrinterFaults, FifoReaderQuittingMidCopyIsNoSignal) {
+  const fs::path fifo = folder_ / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  QuittingReader far_end(reader, 5000);
+  PrintTwiceAndQuit(fifo.string());
+  const Bytes received = far_end.Join();
+  EXPECT_EQ(received.size(), 5000u);
+  EXPECT_TRUE(StartsTheBlackStream(received));
+}
+
+TEST_F(PrinterFaults, TerminalDeviceHangingUpMidCopyDropsTheRest) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string device = ::ptsname(master);
+  QuittingReader far_end(master, 3000);
+  PrintTwiceAndQuit(device);
+  const Bytes received = far_end.Join();
+  EXPECT_EQ(received.size(), 3000u);
+  EXPECT_TRUE(StartsTheBlackStream(received)) << "the bytes were changed on the way";
+}
+
+// A serial printer's line would turn each 0Ah of the graphics into 0Dh 0Ah.
+TEST_F(PrinterFaults, TerminalLinePrinterGetsTheStreamUnalteredAndItsModeBack) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(master, &before), 0);
+  ASSERT_NE(before.c_oflag & OPOST, 0u) << "a new line processes its output";
+  QuittingReader far_end(master, kBlackMode1Bytes, AtLimit::kKeepOpen);
+  Start(::ptsname(master));
+  ASSERT_TRUE(WaitForFrame(1));
+  session_->Send(kF1);
+  ASSERT_TRUE(WaitForFrame(2));
+  EXPECT_EQ(far_end.Join(), BlackMode1Stream());
+  termios after{};
+  ASSERT_EQ(::tcgetattr(master, &after), 0);
+  EXPECT_TRUE(SameMode(before, after)) << "the line's mode was not given back";
+  QuitAtTheMenu();
+  ::close(master);
+}
+
+}  // namespace
+}  // namespace gav::testing
