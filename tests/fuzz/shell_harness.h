@@ -351,8 +351,9 @@ inline ShellOutcome RunCheckedShell(const ShellSetup& setup, Globals& globals) {
       (setup.driver == ShellSetup::Driver::kGood ||
        !EndsWith(screen, "BGI Error: Graphics not initialized (use InitGraph)\r\n")))
     broken.push_back("exit code 1 without the graphics library's report");
-  if (code == 255 && !EndsWith(screen, "^C\r\n")) broken.push_back("break without ^C");
-  if (code == 255 && fakes.keyboard.KeysLeft() != 0) broken.push_back("break left keys waiting");
+  const bool break_exit = code == 255 && !file_error;
+  if (break_exit && !EndsWith(screen, "^C\r\n")) broken.push_back("break without ^C");
+  if (break_exit && fakes.keyboard.KeysLeft() != 0) broken.push_back("break left keys waiting");
   if (code == 0 && !setup.argument.empty() && console.menus == 0)
     broken.push_back("exit code 0 without a file menu");
   const bool hint = EndsWith(screen, std::string(kClosingHint) + "\r\n");

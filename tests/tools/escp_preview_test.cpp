@@ -100,6 +100,12 @@ const std::vector<StreamCase> kStreams = {
      {{0, 0}},
      {"5: the stream ends inside ESC 3"}},
     {"StreamEndsAfterEsc", {0x0D, 0x1B}, {}, {"1: the stream ends inside ESC"}},
+    // Found by fuzzing: the warning read the class byte past the stream's end.
+    {"StreamEndsRightAfterEscParen", {0x1B, '('}, {}, {"0: the stream ends inside ESC ("}},
+    {"StreamEndsInsideEscParenCount",
+     {0x1B, '(', 'U', 1},
+     {},
+     {"0: the stream ends inside ESC ( U"}},
     {"TwentyFourPinGraphicsSkippedWhole",
      {0x1B, '*', 32, 1, 0, 0xFF, 0xFF, 0xFF, 0x1B, 'L', 1, 0, 0x80},
      {{0, 0}},

@@ -225,10 +225,12 @@ class Printer {
         if (Left() < 5) return EndsInside(start, name);
         return BitImage(start, name, 5, 0, 2);
       case '(': {
-        // ESC ( c nL nH and n bytes.
-        if (Left() < 5) return EndsInside(start, "ESC ( " + ByteName(stream_[start + 2]));
+        // ESC ( c nL nH and n bytes; cut before c, the command has no class to name.
+        if (Left() < 3) return EndsInside(start, name);
+        const std::string full_name = name + " " + ByteName(stream_[start + 2]);
+        if (Left() < 5) return EndsInside(start, full_name);
         const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
-        return Skip(start, "ESC ( " + ByteName(stream_[start + 2]), 5 + count);
+        return Skip(start, full_name, 5 + count);
       }
       case 'C':
         // ESC C n (lines) or ESC C 0 n (inches).
