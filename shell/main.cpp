@@ -1,4 +1,7 @@
 // gav PICTURE.PIC: the viewer on Linux.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -18,10 +21,24 @@ std::string_view FirstArgument(int argc, char** argv) {
   return {};
 }
 
+// A standard descriptor that whoever started gav had closed would be handed
+// to the next thing opened: the signal wake-up pipe, the terminal, a printer
+// file. An empty file name would then load the program's own pipe as the
+// picture, and the report meant for standard output would land in a file.
+// /dev/null stands in for each: nothing to read, nowhere to write.
+void FillClosedStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is this one, so the open lands on it.
+    [[maybe_unused]] const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   constexpr int kUsageError = 64;  // EX_USAGE
+  FillClosedStandardDescriptors();
   try {
     const std::unique_ptr<gav::LinuxDevices> devices = gav::OpenLinuxDevices();
     auto globals = std::make_unique<gav::Globals>();
