@@ -10,7 +10,8 @@
 //                          band's CR LF; a mode-3 copy advances DitherSeed by
 //                          3840 draws a band sent, the others leave it alone
 //   console text           no control byte reaches the terminal, and the core
-//                          itself writes none but those of names it lists
+//                          itself writes none below 20h but those of names
+//                          it lists
 //   display                opened and closed in turn, presented only while open
 // Checked at the end: the exit code is one the run could give, with its report
 // on standard output exactly when it is an error code, "^C" ended a break,
@@ -114,10 +115,10 @@ class CheckingConsole : public Console {
       }
     });
     if (names_clean_) {
+      // Typed characters from 20h up are echoed as they are, 7Fh among them.
       for (const char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7F)
-          broken_.push_back("the core wrote control byte " + Hex(byte) + " as text");
+        if (byte < 0x20) broken_.push_back("the core wrote control byte " + Hex(byte) + " as text");
       }
     }
     screen_.Write(text);
@@ -283,7 +284,7 @@ class CheckingPrinter : public PrinterPort {
 inline bool Clean(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x20 || byte == 0x7F) return false;
+    if (byte < 0x20) return false;
   }
   return true;
 }
@@ -338,14 +339,15 @@ inline ShellOutcome RunCheckedShell(const ShellSetup& setup, Globals& globals) {
   const std::string& report = fakes.standard_output.text;
   const std::string& screen = fakes.console.transcript;
 
-  const bool file_error = code == 2 || code == 100 || code == 203 ||
-                          (setup.picture_read_error != 0 && code == setup.picture_read_error);
+  // A read error's code may be any number, 1, 203 and 255 among them.
+  const bool read_error = setup.picture_read_error != 0 && code == setup.picture_read_error;
+  const bool file_error = code == 2 || code == 100 || code == 203 || read_error;
   if (code != 0 && code != 1 && code != 255 && !file_error)
     broken.push_back("exit code " + std::to_string(code) + " no run can give");
   if (file_error != !report.empty())
     broken.push_back("report \"" + report + "\" with exit code " + std::to_string(code));
   if (file_error && !EndsWith(report, ".\r\n")) broken.push_back("report line \"" + report + "\"");
-  if (code == 203 && (setup.memory || !fakes.files.opened.empty()))
+  if (code == 203 && !read_error && (setup.memory || !fakes.files.opened.empty()))
     broken.push_back("203 although memory was there or a file was opened");
   if (code == 1 && !file_error &&
       (setup.driver == ShellSetup::Driver::kGood ||
