@@ -21,6 +21,7 @@ namespace {
 volatile sig_atomic_t break_signalled = 0;
 volatile sig_atomic_t hung_up = 0;
 volatile sig_atomic_t redraw_wanted = 0;
+volatile sig_atomic_t continued = 0;
 int wake_pipe[2] = {-1, -1};
 
 volatile sig_atomic_t active_descriptor = -1;
@@ -138,13 +139,23 @@ void OnStop(int) {
   sigemptyset(&stop_only);
   sigaddset(&stop_only, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
+  continued = 0;
   ::raise(SIGTSTP);
   Install(SIGTSTP, OnStop, SA_RESTART);
+  // No job-control shell watches a process group that gav leads on its own
+  // (xterm -e gav, ssh -t host gav): the kernel drops the stop, and nobody
+  // would ever continue it. The terminal is taken again at once.
+  if (!continued) {
+    TakeAgain();
+    redraw_wanted = 1;
+    Wake();
+  }
   errno = saved_errno;
 }
 
 void OnContinue(int) {
   const int saved_errno = errno;
+  continued = 1;
   TakeAgain();
   redraw_wanted = 1;
   Wake();

@@ -20,7 +20,9 @@
 //   SIGTSTP                  the terminal's mode and screen are given back,
 //                            the program stops; on SIGCONT raw mode and the
 //                            registered screen modes are taken again and a
-//                            redraw is requested.
+//                            redraw is requested. Where the stop cannot
+//                            happen (a process group no shell watches) they
+//                            are taken again at once.
 //   SIGWINCH                 a redraw is requested.
 //   SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
 //                            mode and screen given back, then the signal's

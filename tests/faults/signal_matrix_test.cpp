@@ -51,6 +51,9 @@ constexpr std::string_view kEarlierPrint = "an earlier hard copy\r\n";
 // Not a signal sent by hand: the terminal's far end closes, and the kernel
 // sends SIGHUP to the session leader.
 constexpr int kTerminalHangUp = 0;
+// Ctrl-Z where no job-control shell watches gav (it leads its own session,
+// as under xterm -e gav): the kernel drops the stop.
+constexpr int kStopWithoutJobControl = -1;
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -170,13 +173,16 @@ std::string SignalName(int signal_number) {
       return "StopAndContinue";
     case kTerminalHangUp:
       return "TerminalHangsUp";
+    case kStopWithoutJobControl:
+      return "StopWithNoShellToStopFor";
   }
   return "Signal" + std::to_string(signal_number);
 }
 
 std::vector<SignalCase> Cases() {
   std::vector<SignalCase> cases;
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, kTerminalHangUp};
+  const int signals[] = {
+      SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, kTerminalHangUp, kStopWithoutJobControl};
   for (State state :
        {State::kLoading, State::kViewing, State::kPrinting, State::kMenu, State::kPrompt}) {
     for (int signal_number : signals) {
@@ -369,6 +375,18 @@ TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
       ASSERT_TRUE(session_->WaitFor(kEnterScreen, 5s, resumed)) << Printable(session_->Output());
     }
     FinishNormally(c);
+  } else if (c.signal_number == kStopWithoutJobControl) {
+    session_->Send("\x1a");
+    // The terminal may be handed back for a moment; it must be taken again.
+    if (c.shown == Shown::kTerminal) {
+      ASSERT_TRUE(session_->WaitFor(kLeaveScreen, 5s, mark)) << Printable(session_->Output());
+      const std::size_t left = session_->Output().find(kLeaveScreen, mark);
+      ASSERT_TRUE(session_->WaitFor(kEnterScreen, 5s, left)) << "the screen was never taken again";
+    } else {
+      session_->Pump(300ms);
+    }
+    EXPECT_TRUE(IsRawWithSignals(session_->ModeNow())) << "gav runs on with the terminal cooked";
+    FinishNormally(c);
   } else {
     if (c.signal_number == kTerminalHangUp) {
       session_->HangUp();
@@ -398,6 +416,7 @@ TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
       EXPECT_EQ(status->signal, SIGQUIT);
       break;
     case SIGTSTP:
+    case kStopWithoutJobControl:
       EXPECT_EQ(status->code, 0);
       break;
   }
@@ -444,6 +463,7 @@ TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
         EXPECT_TRUE(StartsTheBlackStream(stream)) << stream.size() << " bytes";
         break;
       case SIGTSTP:
+      case kStopWithoutJobControl:
         EXPECT_EQ(stream, BlackMode1Stream()) << stream.size() << " bytes";
         break;
     }
