@@ -124,6 +124,11 @@ class PrinterFaults : public ::testing::Test {
     return false;
   }
 
+  std::string Seen() const {
+    return "terminal " + Printable(session_->Output()) + ", standard error " +
+           Printable(session_->Stderr());
+  }
+
   void Start(const std::string& printer) {
     PtyOptions options;
     options.argv = {GavPath(), "PICTURE.PIC"};
@@ -155,11 +160,12 @@ class PrinterFaults : public ::testing::Test {
   // program must come through each, whatever the printer did.
   void PrintTwiceAndQuit(const std::string& printer) {
     Start(printer);
-    ASSERT_TRUE(WaitForFrame(1));
+    ASSERT_TRUE(WaitForFrame(1)) << Seen();
     session_->Send(kF1);
-    ASSERT_TRUE(WaitForFrame(2)) << "the first copy never ended";
+    ASSERT_TRUE(WaitForFrame(2)) << "the first copy never ended: " << Seen();
     session_->Send(kF2);
-    ASSERT_TRUE(WaitForFrame(3)) << "the viewing did not go on after the failed printer";
+    ASSERT_TRUE(WaitForFrame(3)) << "the viewing did not go on after the failed printer: "
+                                 << Seen();
     QuitAtTheMenu();
   }
 
