@@ -8,7 +8,7 @@
 
 namespace gav::testing {
 
-struct PngSpec {
+struct PngLayout {
   int width;
   int height;
   int color_type;  // PNG_COLOR_TYPE_*
@@ -19,7 +19,7 @@ struct PngSpec {
   int level = 6;
 };
 
-inline std::vector<std::uint8_t> MakePng(const PngSpec& spec) {
+inline std::vector<std::uint8_t> MakePng(const PngLayout& layout) {
   std::vector<std::uint8_t> bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -34,18 +34,18 @@ inline std::vector<std::uint8_t> MakePng(const PngSpec& spec) {
         out->insert(out->end(), data, data + count);
       },
       nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.color_type,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  png_set_compression_level(png, spec.level);
+  if (!layout.palette.empty())
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+  png_set_compression_level(png, layout.level);
   png_write_info(png, info);
   const std::size_t row_bytes = png_get_rowbytes(png, info);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(spec.height));
-  for (int y = 0; y < spec.height; ++y)
+  std::vector<png_bytep> rows(static_cast<std::size_t>(layout.height));
+  for (int y = 0; y < layout.height; ++y)
     rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
-        spec.samples.data() + (spec.samples.size() == row_bytes ? 0 : row_bytes * y));
+        layout.samples.data() + (layout.samples.size() == row_bytes ? 0 : row_bytes * y));
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
