@@ -19,27 +19,12 @@
 #include "tests/fakes/fakes.h"
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/hardcopy/stream_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "gav-printer-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -62,7 +47,7 @@ void Print(FilePrinter& printer, const Bytes& bytes) {
 }
 
 TEST(FilePrinterStatus, Rules) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   fs::create_directory(temp / "folder");
   ::mkfifo((temp / "fifo").c_str(), 0600);
   struct Case {
@@ -92,7 +77,7 @@ TEST(FilePrinterStatus, Rules) {
 }
 
 TEST(FilePrinterStatus, ProbedAtEveryReadinessTest) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   const std::string path = temp / "later/out.prn";
   FilePrinter printer(path, std::nullopt);
   EXPECT_EQ(printer.ReadStatus(), 0x08);
@@ -101,7 +86,7 @@ TEST(FilePrinterStatus, ProbedAtEveryReadinessTest) {
 }
 
 TEST(FilePrinterStream, AppendsInOrderAndNeverTruncates) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   const std::string path = temp / "out.prn";
   WriteFile(path, "earlier");
   FilePrinter printer(path, std::nullopt);
@@ -121,7 +106,7 @@ TEST(FilePrinterStream, AppendsInOrderAndNeverTruncates) {
 }
 
 TEST(FilePrinterStream, HardCopyReachesTheFileByteForByte) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   const std::string path = temp / "out.prn";
   FilePrinter printer(path, std::nullopt);
   Picture picture = FilledPicture(0x77);
@@ -135,7 +120,7 @@ TEST(FilePrinterStream, HardCopyReachesTheFileByteForByte) {
 }
 
 TEST(FilePrinterStream, BytesBeforeOpenOrWithoutPathAreDropped) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   const std::string path = temp / "out.prn";
   FilePrinter printer(path, std::nullopt);
   printer.PrintCharacter('x');
@@ -149,7 +134,7 @@ TEST(FilePrinterStream, BytesBeforeOpenOrWithoutPathAreDropped) {
 }
 
 TEST(FilePrinterStream, ClosedAtDestruction) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   const std::string path = temp / "out.prn";
   {
     FilePrinter printer(path, std::nullopt);
@@ -170,7 +155,7 @@ TEST(FilePrinterFaults, FullFileSystemDropsBytesAndGoesOn) {
 }
 
 TEST(FilePrinterFaults, FifoReaderGoneIsNoSignal) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   const std::string path = temp / "fifo";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -193,7 +178,7 @@ TEST(FilePrinterFaults, FifoReaderGoneIsNoSignal) {
 }
 
 TEST(FilePrinterFaults, StalledPrinterLosesTheRestAfterTheLimit) {
-  TempDirectory temp;
+  TempFolder temp{"gav-printer"};
   const std::string path = temp / "fifo";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);

@@ -18,6 +18,7 @@
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/hardcopy/stream_support.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
@@ -31,23 +32,6 @@ constexpr std::string_view kF2 = "\x1bOQ";
 constexpr std::string_view kF3 = "\x1bOR";
 constexpr std::string_view kF10 = "\x1b[21~";
 constexpr std::string_view kMenuLine = "Another file / Directory / Quit ";
-
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "gav-print-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string Path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -72,7 +56,7 @@ bool WaitForSize(const std::string& path, std::size_t size, std::chrono::seconds
 
 // A picture folder with the driver file beside it, and gav's settings.
 struct Visit {
-  TempDirectory folder;
+  TempFolder folder{"gav-print-e2e"};
   std::string printer = folder / "printer.prn";
   std::string wav = folder / "speaker.wav";
 

@@ -21,26 +21,12 @@
 #include "platform/sound/sdl_speaker.h"
 #endif
 
+#include "tests/support/temp_folder.h"
+
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "gav-speaker-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -107,7 +93,7 @@ std::vector<Pulse> Pulses(const std::vector<std::int16_t>& samples) {
 using Clock = std::chrono::steady_clock;
 
 TEST(WavSpeakerTest, AlertIsTwoMeasurable1500HzPulses) {
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "alert.wav";
   Clock::duration took{};
   {
@@ -134,7 +120,7 @@ TEST(WavSpeakerTest, AlertIsTwoMeasurable1500HzPulses) {
 }
 
 TEST(WavSpeakerTest, FileIsCompleteAfterEveryWait) {
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "live.wav";
   WavSpeaker speaker(path);
   EXPECT_TRUE(WavSamples(path).empty()) << "a valid, empty WAV from the start";
@@ -144,7 +130,7 @@ TEST(WavSpeakerTest, FileIsCompleteAfterEveryWait) {
 }
 
 TEST(WavSpeakerTest, BreakUnwindingThroughAPulseLeavesACompleteFile) {
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "break.wav";
   try {
     WavSpeaker speaker(path);
@@ -158,7 +144,7 @@ TEST(WavSpeakerTest, BreakUnwindingThroughAPulseLeavesACompleteFile) {
 }
 
 TEST(WavSpeakerTest, ToneWithoutWaitLeavesNothingAndOddWaitsAddUp) {
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "short.wav";
   {
     WavSpeaker speaker(path);
@@ -172,7 +158,7 @@ TEST(WavSpeakerTest, ToneWithoutWaitLeavesNothingAndOddWaitsAddUp) {
 }
 
 TEST(WavSpeakerTest, ReplacesAnEarlierRecording) {
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "again.wav";
   {
     WavSpeaker speaker(path);
@@ -183,7 +169,7 @@ TEST(WavSpeakerTest, ReplacesAnEarlierRecording) {
 }
 
 TEST(WavSpeakerTest, UnwritablePathIsAClearError) {
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "missing/alert.wav";
   try {
     WavSpeaker speaker(path);
@@ -195,7 +181,7 @@ TEST(WavSpeakerTest, UnwritablePathIsAClearError) {
 
 TEST(WavSpeakerTest, SoxHearsTheTone) {
   if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox not installed";
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "tone.wav";
   {
     WavSpeaker speaker(path);
@@ -247,7 +233,7 @@ TEST(NullSpeakerTest, AlertStillTakesItsTime) {
 // SDL's disk driver writes what the device would play into a file, at the
 // pace of a real device: the alert can be measured there.
 TEST(SdlSpeakerTest, DiskDeviceHearsTwoPulses) {
-  TempDirectory temp;
+  TempFolder temp{"gav-speaker"};
   const std::string path = temp / "device.raw";
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
