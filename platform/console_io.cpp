@@ -11,7 +11,9 @@ void ActOnBreak(ConsolePort port) {
   throw ProgramExit{255};
 }
 
-bool KeyWaiting(ConsolePort port) { return port.keyboard.KeyWaiting(); }
+bool KeyWaiting(ConsolePort port) {
+  return port.keyboard.KeyWaiting();
+}
 
 std::uint8_t ReadKey(ConsolePort port) {
   const int key = port.keyboard.ReadKey();

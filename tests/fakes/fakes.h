@@ -1,6 +1,7 @@
 // Fake back ends for the core: arrays and queues that record what the core did.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -8,10 +9,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 #include "platform/console_io.h"
-
 #include "platform/devices.h"
 
 namespace gav::testing {
@@ -218,7 +217,7 @@ struct FakeDevices {
   FakeMemoryPool memory;
 
   Devices All() {
-    return Devices{keyboard, console, display, files,           directory,
+    return Devices{keyboard, console, display,         files, directory,
                    printer,  speaker, standard_output, memory};
   }
   ConsolePort Port() { return ConsolePort{keyboard, console}; }
