@@ -8,13 +8,12 @@
 #include <string>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kMenuLine = "Another file / Directory / Quit ";
 
 class ClosedDescriptors : public ::testing::Test {
  protected:

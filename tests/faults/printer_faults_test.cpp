@@ -23,6 +23,7 @@
 
 #include "tests/faults/black_stream.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
 namespace {
@@ -31,9 +32,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::string_view kF1 = "\x1bOP";
-constexpr std::string_view kF2 = "\x1bOQ";
-constexpr std::string_view kMenuLine = "Another file / Directory / Quit ";
 constexpr std::string_view kEarlier = "EARLIER\n";
 
 Bytes ReadBytes(const fs::path& path) {

@@ -31,6 +31,7 @@
 
 #include "tests/faults/black_stream.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
 namespace {
@@ -39,8 +40,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::string_view kF1 = "\x1bOP";
-constexpr std::string_view kMenuLine = "Another file / Directory / Quit ";
 constexpr std::string_view kFileNamePrompt = "File name : ";
 constexpr std::string_view kBreakLine = "^C\r\n";
 constexpr std::string_view kEnterScreen = "\x1b[?1049h";

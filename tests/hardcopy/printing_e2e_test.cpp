@@ -19,19 +19,13 @@
 #include "tests/hardcopy/stream_support.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// xterm's function keys.
-constexpr std::string_view kF1 = "\x1bOP";
-constexpr std::string_view kF2 = "\x1bOQ";
-constexpr std::string_view kF3 = "\x1bOR";
-constexpr std::string_view kF10 = "\x1b[21~";
-constexpr std::string_view kMenuLine = "Another file / Directory / Quit ";
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

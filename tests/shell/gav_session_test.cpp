@@ -15,13 +15,13 @@
 #include "screen/show_full.h"
 #include "screen/show_window.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kDel = "\x1b[3~";
 constexpr std::string_view kMenu = "Another file / Directory / Quit ";
 constexpr std::string_view kHint =
     "Remember !   You can get help, if you just type GAV at DOS prompt.";
