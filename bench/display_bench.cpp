@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/page.h"
 #include "platform/terminal/graphics/terminal_frames.h"
 #include "platform/window/window_display.h"
-#include "screen/hercules_page.h"
 #include "screen/show_full.h"
 
 namespace {
@@ -34,8 +34,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The full view of a picture with every grade and plenty of edges.
-const gav::VideoPage& BenchPage() {
-  static const gav::VideoPage page = [] {
+const gav::HerculesPage& BenchPage() {
+  static const gav::HerculesPage page = [] {
     auto picture = std::make_unique<gav::Picture>();
     for (std::size_t i = 0; i < picture->size(); ++i) {
       const std::size_t row = i / 128;
@@ -166,7 +166,7 @@ void BM_WindowPresent(benchmark::State& state) {
   }
   auto display = gav::WindowDisplay::Create(nullptr);
   display->Open();
-  gav::VideoPage pages[2] = {BenchPage(), gav::VideoPage{}};
+  gav::HerculesPage pages[2] = {BenchPage(), gav::HerculesPage{}};
   int which = 0;
   Clock::duration total{};
   std::int64_t frames = 0;

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "hardcopy/printer_channel.h"
+#include "platform/pc/page.h"
+#include "platform/pc/scan_codes.h"
 
 namespace gav {
 
@@ -77,7 +79,6 @@ constexpr std::uint8_t kBitImage = 0x4C;          // ESC L nL nH: 120 dpi graphi
 constexpr std::uint8_t kSixthInchSpacing = 0x32;  // ESC 2
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kF10ScanCode = 0x44;
 
 struct ModeLayout {
   std::uint8_t line_spacing;  // in 1/216 inch, one pin pitch short of the band
@@ -131,7 +132,7 @@ void BuildHalfSizeBand(const Picture& picture, int x, int row, std::uint32_t& Di
 bool AbortRequested(ConsolePort console) {
   if (!KeyWaiting(console)) return false;
   if (ReadKey(console) != 0) return false;
-  return ReadKey(console) == kF10ScanCode;
+  return ReadKey(console) == pc::scan::kF10;
 }
 
 // The channel stays open for exactly one hard copy, however it ends.

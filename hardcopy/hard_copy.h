@@ -12,8 +12,8 @@
 #include <span>
 
 #include "picture/picture.h"
-#include "platform/console_io.h"
 #include "platform/printer.h"
+#include "runtime/console_io.h"
 
 namespace gav {
 

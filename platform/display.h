@@ -1,19 +1,21 @@
 // Graphics mode and the video memory it shows.
 //
-// The page is the 32768-byte Hercules page: four interleaved banks of 8192
-// bytes, 90 bytes a scan line, bit 7 the leftmost dot, a set bit a lit dot.
-// The renderers write the page; a display only shows it.
+// The page is the Hercules page (platform/pc/page.h). The renderers write
+// it; a display only shows it.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "platform/pc/page.h"
 
 namespace gav {
 
-inline constexpr std::size_t kPageBytes = 32768;
-using VideoPage = std::array<std::uint8_t, kPageBytes>;
+// Thrown by Open when the display cannot be had (no graphical session, a
+// window that will not open); the wiring then falls back to the next one.
+struct DisplayUnavailable {
+  std::string reason;  // one line, no line end
+};
 
 class Display {
  public:
@@ -21,7 +23,7 @@ class Display {
   // Enters graphics mode: the screen shows the page from here on.
   virtual void Open() = 0;
   // Shows the page as it is now; called each time a key is awaited in graphics mode.
-  virtual void Present(const VideoPage& page) = 0;
+  virtual void Present(const HerculesPage& page) = 0;
   // Leaves graphics mode.
   virtual void Close() = 0;
   // The name of the picture being shown, for a window title.

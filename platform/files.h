@@ -2,7 +2,10 @@
 //
 // Every result carries a DOS error code: 0 for success, 2 no such file,
 // 3 no such directory, 4 no free handle, 5 access denied, 150 + n for a
-// critical error n. Handle 0 is standard input; an empty path opens it.
+// critical error n (platform/pc/dos_errors.h). Handle 0 is standard input;
+// an empty path opens it. A read that waits (on a pipe, a FIFO, a terminal)
+// ends early when a break request arrives: it is then `interrupted`, with
+// what had arrived.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +25,7 @@ struct OpenResult {
 struct ReadResult {
   std::size_t count;
   int error;
+  bool interrupted = false;  // a break request ended the wait
 };
 
 class FileSystem {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
 
 namespace gav {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "screen/driver_file.h"
 
 namespace gav {

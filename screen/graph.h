@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console_io.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
+#include "runtime/console_io.h"
 
 namespace gav {
 

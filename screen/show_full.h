@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "picture/picture.h"
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
 
 namespace gav {
 

@@ -1,6 +1,6 @@
 #include "shell/file_menu.h"
 
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "shell/line_input.h"
 
 namespace gav {

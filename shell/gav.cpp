@@ -5,7 +5,8 @@
 #include <new>
 
 #include "picture/load_picture.h"
-#include "platform/runtime.h"
+#include "platform/pc/dos_errors.h"
+#include "runtime/program_end.h"
 #include "screen/graph.h"
 #include "screen/show_full.h"
 #include "shell/file_menu.h"
@@ -23,11 +24,12 @@ void WriteLine(ConsolePort port, std::string_view text) {
 }
 
 void AllocatePicture(Globals& globals, MemoryPool& memory) {
-  if (!memory.Reserve(kPictureBytes)) throw RuntimeError{203, check::kPictureAllocation};
+  if (!memory.Reserve(kPictureBytes))
+    throw RuntimeError{dos::kHeapOverflow, check::kPictureAllocation};
   try {
     globals.Pic = std::make_unique<Picture>();
   } catch (const std::bad_alloc&) {
-    throw RuntimeError{203, check::kPictureAllocation};
+    throw RuntimeError{dos::kHeapOverflow, check::kPictureAllocation};
   }
 }
 
@@ -44,7 +46,7 @@ int Run(std::string_view first_argument, Globals& globals, Devices devices) {
 
   AllocatePicture(globals, devices.memory);
   do {
-    LoadPicture(globals.FileName, *globals.Pic, devices.files);
+    LoadPicture(globals.FileName, *globals.Pic, devices.files, port);
     devices.display.SetTitle(globals.FileName);
     // A failed InitGraph may leave a negative code in the driver number.
     globals.GraphDriver = kHercDriver;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/devices.h"
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "shell/globals.h"
 
 namespace gav {

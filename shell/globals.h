@@ -8,8 +8,8 @@
 
 #include "picture/picture.h"
 #include "platform/directory.h"
+#include "platform/pc/page.h"
 #include "screen/graph.h"
-#include "screen/hercules_page.h"
 
 namespace gav {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 
 namespace gav {
 namespace {

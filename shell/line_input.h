@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/console_io.h"
+#include "runtime/console_io.h"
 #include "shell/globals.h"
 
 namespace gav {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/devices.h"
+#include "platform/pc/scan_codes.h"
 #include "shell/globals.h"
 
 namespace gav {
@@ -76,19 +77,19 @@ struct ViewingKey {
 // of the numeric pad (NumLock off) and its digits (NumLock on) share a row;
 // upper-case letters and ";<=" are the characters of the same codes.
 inline constexpr std::array<ViewingKey, 13> kViewingKeys = {{
-    {{0x47, 0x37}, 2, "Home G 7", ViewingAction::kWindow, kUpLeft},
-    {{0x49, 0x39}, 2, "PgUp I 9", ViewingAction::kWindow, kUpRight},
-    {{0x4F, 0x31}, 2, "End O 1", ViewingAction::kWindow, kDownLeft},
-    {{0x51, 0x33}, 2, "PgDn Q 3", ViewingAction::kWindow, kDownRight},
-    {{0x52, 0x30, 0x35}, 3, "Ins R 0 5", ViewingAction::kWindow, kCenter},
-    {{0x48, 0x38}, 2, "Up H 8", ViewingAction::kWindow, kUp},
-    {{0x4B, 0x34}, 2, "Left K 4", ViewingAction::kWindow, kLeft},
-    {{0x4D, 0x36}, 2, "Right M 6", ViewingAction::kWindow, kRight},
-    {{0x50, 0x32}, 2, "Down P 2", ViewingAction::kWindow, kDown},
-    {{0x3B}, 1, "F1 ;", ViewingAction::kHardCopy, 1},
-    {{0x3C}, 1, "F2 <", ViewingAction::kHardCopy, 2},
-    {{0x3D}, 1, "F3 =", ViewingAction::kHardCopy, 3},
-    {{0x53, 0x2E}, 2, "Del S .", ViewingAction::kFullScreen, 0},
+    {{pc::scan::kHome, '7'}, 2, "Home G 7", ViewingAction::kWindow, kUpLeft},
+    {{pc::scan::kPgUp, '9'}, 2, "PgUp I 9", ViewingAction::kWindow, kUpRight},
+    {{pc::scan::kEnd, '1'}, 2, "End O 1", ViewingAction::kWindow, kDownLeft},
+    {{pc::scan::kPgDn, '3'}, 2, "PgDn Q 3", ViewingAction::kWindow, kDownRight},
+    {{pc::scan::kIns, '0', '5'}, 3, "Ins R 0 5", ViewingAction::kWindow, kCenter},
+    {{pc::scan::kUp, '8'}, 2, "Up H 8", ViewingAction::kWindow, kUp},
+    {{pc::scan::kLeft, '4'}, 2, "Left K 4", ViewingAction::kWindow, kLeft},
+    {{pc::scan::kRight, '6'}, 2, "Right M 6", ViewingAction::kWindow, kRight},
+    {{pc::scan::kDown, '2'}, 2, "Down P 2", ViewingAction::kWindow, kDown},
+    {{pc::scan::kF1}, 1, "F1 ;", ViewingAction::kHardCopy, 1},
+    {{pc::scan::kF2}, 1, "F2 <", ViewingAction::kHardCopy, 2},
+    {{pc::scan::kF3}, 1, "F3 =", ViewingAction::kHardCopy, 3},
+    {{pc::scan::kDel, '.'}, 2, "Del S .", ViewingAction::kFullScreen, 0},
 }};
 
 inline constexpr std::uint8_t kViewingEnded = 0xFF;

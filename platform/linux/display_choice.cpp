@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/recorder/null_display.h"
-#include "platform/recorder/record_display.h"
+#include "platform/headless/null_display.h"
+#include "platform/headless/record_display.h"
+#include "platform/linux/key_queue.h"
 #include "platform/terminal/terminal.h"
 #if GAV_HAVE_WINDOW
-#include "platform/terminal/graphics/display_chain.h"
+#include "platform/linux/display_chain.h"
 #include "platform/terminal/graphics/terminal_display.h"
 #include "platform/window/window_display.h"
 #endif
@@ -30,7 +31,7 @@ bool GraphicalSession() {
 #endif
 
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       TerminalKeyboard& keyboard) {
+                                       KeyQueue& keyboard) {
   switch (settings.display) {
     case DisplayKind::kNone:
       return std::make_unique<NullDisplay>();
@@ -46,7 +47,10 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
   const bool window_named = settings.display == DisplayKind::kWindow;
   const bool terminal_named = settings.display == DisplayKind::kTerminal;
   if (window_named || (settings.display == DisplayKind::kAuto && GraphicalSession())) {
-    choices.push_back({"window", WindowDisplay::Create(&keyboard), window_named});
+    choices.push_back({"window", WindowDisplay::Create([&keyboard](KeySource* source) {
+                         keyboard.SetSecondSource(source);
+                       }),
+                       window_named});
   }
   if (terminal != nullptr) {
     choices.push_back({"terminal",

@@ -10,11 +10,11 @@
 namespace gav {
 
 class Terminal;
-class TerminalKeyboard;
+class KeyQueue;
 
 // Nothing is opened here: a window or terminal graphics are tried when
 // graphics mode is first entered.
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       TerminalKeyboard& keyboard);
+                                       KeyQueue& keyboard);
 
 }  // namespace gav

@@ -6,15 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "platform/console_io.h"
+#include "platform/headless/headless_console.h"
 #include "platform/linux/display_choice.h"
+#include "platform/linux/key_queue.h"
 #include "platform/linux/settings.h"
 #include "platform/linux/speaker_choice.h"
 #include "platform/posix/file_printer.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/process_services.h"
-#include "platform/recorder/headless_console.h"
 #include "platform/terminal/terminal.h"
 
 namespace gav {
@@ -32,14 +32,9 @@ class Bundle : public LinuxDevices {
     } else {
       console_ = std::make_unique<HeadlessConsole>();
     }
-    // A picture read that waits on a pipe or the terminal gives way to Ctrl-C,
-    // which ends the program right there as the break it is ("^C", 255), as
-    // the break check inside a DOS read did; the bytes that had come are no
-    // short read to report.
-    files_.SetBreakCheck([this] {
-      if (keyboard_.BreakPending()) ActOnBreak(ConsolePort{keyboard_, *console_});
-      return false;
-    });
+    // A read that waits on a pipe or the terminal gives way to a break
+    // request; the load then acts on it (runtime/console_io.h).
+    files_.SetBreakCheck([this] { return keyboard_.BreakPending(); });
     display_ = ChooseDisplay(settings, terminal_.get(), keyboard_);
     speaker_ = ChooseSpeaker(settings, terminal_.get());
   }
@@ -58,7 +53,7 @@ class Bundle : public LinuxDevices {
 
  private:
   std::unique_ptr<Terminal> terminal_;
-  TerminalKeyboard keyboard_;
+  KeyQueue keyboard_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<Speaker> speaker_;

@@ -14,10 +14,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal/graphics/terminal_graphics.h"
+
 namespace gav {
 
 enum class DisplayKind { kAuto, kWindow, kTerminal, kRecord, kNone };
-enum class TerminalGraphics { kSixel, kKitty, kSymbols };
 enum class SpeakerKind { kAuto, kBell, kNone, kWav };
 
 struct Settings {

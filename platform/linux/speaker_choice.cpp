@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/headless/bell_speaker.h"
+#include "platform/headless/null_speaker.h"
+#include "platform/headless/wav_speaker.h"
 #include "platform/linux/linux_devices.h"
-#include "platform/recorder/bell_speaker.h"
-#include "platform/recorder/null_speaker.h"
-#include "platform/recorder/wav_speaker.h"
 #include "platform/terminal/terminal.h"
 #if GAV_HAVE_SOUND
 #include "platform/sound/sdl_speaker.h"

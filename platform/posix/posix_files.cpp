@@ -225,13 +225,20 @@ ReadResult PosixFileSystem::Read(int handle, std::span<std::uint8_t> buffer) {
   // A terminal gives one line per request, as the console device did.
   const bool one_line = ::isatty(descriptor) == 1;
   std::size_t count = 0;
+  bool interrupted = false;
   while (count < buffer.size()) {
-    if (wait_first && !AwaitInput(descriptor)) break;
+    if (wait_first && !AwaitInput(descriptor)) {
+      interrupted = true;
+      break;
+    }
     const ssize_t got = ::read(descriptor, buffer.data() + count, buffer.size() - count);
     if (got < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (!AwaitInput(descriptor)) break;
+        if (!AwaitInput(descriptor)) {
+          interrupted = true;
+          break;
+        }
         continue;
       }
       return {count, DosErrorFromErrno(errno, FileStep::kRead)};
@@ -241,7 +248,7 @@ ReadResult PosixFileSystem::Read(int handle, std::span<std::uint8_t> buffer) {
     count += arrived.size();
     if (one_line && EndsALine(arrived)) break;
   }
-  return {count, 0};
+  return {count, 0, interrupted};
 }
 
 int PosixFileSystem::Close(int handle) {

@@ -4,32 +4,15 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/pc/scan_codes.h"
+
 namespace gav {
 namespace {
 
+namespace scan = pc::scan;
+
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
-
-// PC scan codes of the extended keys the terminal can send.
-namespace scan {
-constexpr std::uint8_t kCtrl2 = 0x03;
-constexpr std::uint8_t kShiftTab = 0x0F;
-constexpr std::uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F;
-constexpr std::uint8_t kF6 = 0x40, kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44;
-constexpr std::uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kPad5 = 0x4C;
-constexpr std::uint8_t kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51;
-constexpr std::uint8_t kIns = 0x52, kDel = 0x53;
-}  // namespace scan
-
-// The letter keys' scan codes, rows of the PC keyboard:
-//   Q W E R T Y U I O P   10h..19h
-//    A S D F G H J K L    1Eh..26h
-//     Z X C V B N M       2Ch..32h
-constexpr std::array<std::uint8_t, 26> kLetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,  // A B C D E F G H I
-    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,  // J K L M N O P Q R
-    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,        // S T U V W X Y Z
-};
 
 // CSI n ~ (and rxvt's n $, n ^, n @): the number names the key.
 //   1 Home  2 Ins  3 Del  4 End  5 PgUp  6 PgDn    (xterm, VTE, tmux, Linux)
@@ -198,7 +181,7 @@ void KeyDecoder::Take(std::uint8_t byte, DecodedInput& out) {
       } else if (byte == kEsc) {
         out.keys.push_back(kEsc);  // the first Esc stood alone; the second may begin more
       } else if (IsLetter(byte)) {
-        Extended(kLetterScan[(byte | 0x20) - 'a'], out);
+        Extended(pc::LetterScanCode(static_cast<char>(byte & ~0x20)), out);
         Reset();
       } else {
         out.keys.push_back(kEsc);
@@ -348,7 +331,7 @@ void KeyDecoder::Expire(DecodedInput& out) {
   if (state_ == State::kEscape) {
     out.keys.push_back(kEsc);
   } else if (state_ == State::kSs3 && sequence_.size() == 2) {
-    Extended(kLetterScan['o' - 'a'], out);  // ESC O alone was Alt+O
+    Extended(pc::LetterScanCode('O'), out);  // ESC O alone was Alt+O
   }
   Reset();
 }

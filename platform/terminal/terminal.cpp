@@ -300,6 +300,11 @@ void Terminal::TakeDecoded(std::deque<std::uint8_t>& keys) {
   unclaimed_replies_.clear();
 }
 
+void Terminal::Pump(std::deque<std::uint8_t>& keys, bool&) {
+  ReadInput(keys);
+  ExpirePending(keys);
+}
+
 bool Terminal::ReadInput(std::deque<std::uint8_t>& keys) {
   // Bounded, so a terminal that never stops sending cannot hold the caller.
   for (int round = 0; round < 64 && !Gone() && Readable(descriptor_, 0); ++round) {

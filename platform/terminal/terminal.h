@@ -11,7 +11,7 @@
 // the time the program is stopped by Ctrl-Z.
 //
 // Process-wide signal handling (installed by WatchSignals, at the latest by
-// Terminal::Open or by the first TerminalKeyboard):
+// Terminal::Open or by the key queue):
 //   SIGINT, SIGTERM, SIGHUP  the break request; a self-pipe wakes a waiting
 //                            key read. A SIGHUP that finds the terminal
 //                            hung up marks it gone: writes to it are
@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/key_source.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace gav {
@@ -68,11 +68,11 @@ struct TerminalSize {
   int pixel_height = 0;
 };
 
-class Terminal {
+class Terminal : public KeySource {
  public:
   // The controlling terminal in raw mode, or null when the process has none.
   static std::unique_ptr<Terminal> Open();
-  ~Terminal();
+  ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
@@ -127,7 +127,14 @@ class Terminal {
   int PendingTimeoutMs() const;
   // Ends what waits for a follow-up if its time has passed, e.g. a lone Esc.
   void ExpirePending(std::deque<std::uint8_t>& keys);
-  bool Gone() const;
+  bool Gone() const override;
+
+  // As the keyboard's key source: the descriptor, the lone Esc's wait, the
+  // decoded keys, a redraw before each wait.
+  int EventDescriptor() override { return descriptor_; }
+  int WaitLimitMs() override { return PendingTimeoutMs(); }
+  void Pump(std::deque<std::uint8_t>& keys, bool& break_request) override;
+  void Idle() override { ServiceRedraw(); }
 
   // How long a lone Esc waits for the rest of a sequence.
   static constexpr std::chrono::milliseconds kEscapeWait{100};
@@ -146,47 +153,6 @@ class Terminal {
   bool adds_carriage_return_;
   bool end_of_input_ = false;
   RedrawHandler redraw_handler_;
-};
-
-// A second source of keys beside the terminal: the graphics window.
-class KeySource {
- public:
-  virtual ~KeySource() = default;
-  // A descriptor readable when events wait, or -1.
-  virtual int EventDescriptor() = 0;
-  // How often to pump when there is no descriptor.
-  virtual int PollIntervalMs() = 0;
-  // Appends the key bytes of the events waiting; sets break_request for a
-  // break (the window closed, Ctrl-Break).
-  virtual void Pump(std::deque<std::uint8_t>& keys, bool& break_request) = 0;
-  // Called while waiting for a key, e.g. to redraw after an expose.
-  virtual void Idle() {}
-};
-
-// The type-ahead buffer: keys from the terminal and from the key source in one
-// queue, in the order they arrived. With neither a terminal nor a key source
-// every read is a break request, so a run without a terminal never hangs.
-class TerminalKeyboard : public Keyboard {
- public:
-  explicit TerminalKeyboard(Terminal* terminal, KeySource* source = nullptr);
-  // The keys already queued stay queued when the source changes or goes.
-  void SetKeySource(KeySource* source) { source_ = source; }
-
-  bool KeyWaiting() override;
-  int ReadKey() override;
-  bool BreakPending() override;
-  void DiscardTypeAhead() override;
-
- private:
-  // Gathers what the terminal and the source have, without waiting.
-  void Gather();
-  // Blocks in poll until input, a signal or a timeout.
-  void Wait();
-
-  Terminal* terminal_;
-  KeySource* source_;
-  std::deque<std::uint8_t> keys_;
-  bool break_pending_ = false;
 };
 
 // The 80-column teletype on the terminal; see platform/console.h. Written

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "platform/pc/visible_text.h"
 #include "platform/terminal/terminal.h"
-#include "platform/terminal/visible_text.h"
 
 namespace gav {
 namespace {

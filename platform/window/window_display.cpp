@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
-#include "platform/terminal/graphics/display_chain.h"
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
 
 namespace gav {
 namespace {
@@ -72,7 +72,7 @@ WindowRect FirstWindowSize(int desktop_width, int desktop_height) {
   return WindowRect{0, 0, kFirstWidth * factor, kFirstHeight * factor};
 }
 
-void ExpandPage(const VideoPage& page, std::uint32_t* pixels, int pitch) {
+void ExpandPage(const HerculesPage& page, std::uint32_t* pixels, int pitch) {
   auto* row_bytes = reinterpret_cast<std::uint8_t*>(pixels);
   for (int line = 0; line < kPageHeight; ++line) {
     auto* row =
@@ -116,8 +116,8 @@ std::string WindowTitle(std::string_view picture_name) {
   return title;
 }
 
-std::unique_ptr<WindowDisplay> WindowDisplay::Create(TerminalKeyboard* keyboard) {
-  return std::unique_ptr<WindowDisplay>(new WindowDisplay(keyboard));
+std::unique_ptr<WindowDisplay> WindowDisplay::Create(KeySourceSlot slot) {
+  return std::unique_ptr<WindowDisplay>(new WindowDisplay(std::move(slot)));
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -179,10 +179,10 @@ void WindowDisplay::Open() {
   // The first frame follows at once (the viewing presents before it waits);
   // an expose before it draws the dark screen of the mode set.
   page_shown_ = false;
-  if (keyboard_ != nullptr) keyboard_->SetKeySource(this);
+  if (slot_) slot_(this);
 }
 
-void WindowDisplay::Present(const VideoPage& page) {
+void WindowDisplay::Present(const HerculesPage& page) {
   if (window_ == nullptr) return;
   page_ = page;
   page_shown_ = true;
@@ -211,17 +211,16 @@ void WindowDisplay::Draw() {
 
 void WindowDisplay::Close() {
   if (window_ == nullptr) return;
-  // Take what was typed into the window before it goes. Presenting waits for
-  // the desktop to catch up (the frame is synced), so keys it has already
-  // taken for the window are in SDL's queue by then.
+  // What was typed into the window is taken before it goes (the slot asks
+  // the window one last time). Presenting waits for the desktop to catch up
+  // (the frame is synced), so keys it has already taken for the window are
+  // in SDL's queue by then.
   Draw();
-  if (keyboard_ != nullptr) keyboard_->KeyWaiting();
-  if (keyboard_ != nullptr) keyboard_->SetKeySource(nullptr);
   Destroy();
 }
 
 void WindowDisplay::Destroy() {
-  if (keyboard_ != nullptr && window_ != nullptr) keyboard_->SetKeySource(nullptr);
+  if (slot_ && window_ != nullptr) slot_(nullptr);
   if (window_ != nullptr) SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);

@@ -22,9 +22,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/display.h"
-#include "platform/terminal/terminal.h"
+#include "platform/key_source.h"
 #include "platform/window/window_keys.h"
 
 struct SDL_Window;
@@ -49,28 +50,28 @@ WindowRect LetterboxRect(int width, int height);
 WindowRect FirstWindowSize(int desktop_width, int desktop_height);
 
 // Writes the page as 720 x 348 ARGB8888 pixels (pitch in bytes).
-void ExpandPage(const VideoPage& page, std::uint32_t* pixels, int pitch);
+void ExpandPage(const HerculesPage& page, std::uint32_t* pixels, int pitch);
 
 inline constexpr std::uint32_t kLitPixel = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kDarkPixel = 0xFF000000u;
 
 class WindowDisplay : public Display, public KeySource {
  public:
-  // `keyboard` gets the window as its key source while the window is open
-  // (null: the window's keys go nowhere, as in a benchmark).
-  static std::unique_ptr<WindowDisplay> Create(TerminalKeyboard* keyboard);
+  // `slot` gets the window as a key source while the window is open (empty:
+  // the window's keys go nowhere, as in a benchmark).
+  static std::unique_ptr<WindowDisplay> Create(KeySourceSlot slot);
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
   // Throws DisplayUnavailable when no window can be had.
   void Open() override;
-  void Present(const VideoPage& page) override;
+  void Present(const HerculesPage& page) override;
   void Close() override;
   void SetTitle(std::string_view picture_name) override;
 
   int EventDescriptor() override;
-  int PollIntervalMs() override { return kPollIntervalMs; }
+  int WaitLimitMs() override { return event_descriptor_ >= 0 ? -1 : kPollIntervalMs; }
   void Pump(std::deque<std::uint8_t>& keys, bool& break_request) override;
 
   bool IsOpen() const { return window_ != nullptr; }
@@ -79,18 +80,18 @@ class WindowDisplay : public Display, public KeySource {
   static constexpr int kPollIntervalMs = 20;
 
  private:
-  explicit WindowDisplay(TerminalKeyboard* keyboard) : keyboard_(keyboard) {}
+  explicit WindowDisplay(KeySourceSlot slot) : slot_(std::move(slot)) {}
   void Draw();
   void Destroy();
 
-  TerminalKeyboard* keyboard_;
+  KeySourceSlot slot_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int event_descriptor_ = -1;
   std::string title_ = "gav";
-  VideoPage page_{};
+  HerculesPage page_{};
   bool page_shown_ = false;
   WindowKeyReader key_reader_;
 };

@@ -51,9 +51,6 @@ WindowKey MapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t m
 // The bytes of a text input event (UTF-8).
 std::vector<std::uint8_t> MapTextInput(std::string_view utf8);
 
-// The code page 437 byte of a Unicode character, or -1 when the page lacks it.
-int CodePage437Byte(char32_t character);
-
 // Follows the events of the window and keeps the swallowing state between a
 // key press and its text.
 class WindowKeyReader {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console_io.h"
 #include "platform/devices.h"
+#include "runtime/console_io.h"
 
 namespace gav::testing {
 
@@ -91,14 +91,14 @@ class FakeConsole : public Console {
 class FakeDisplay : public Display {
  public:
   void Open() override { events.push_back("open"); }
-  void Present(const VideoPage& page) override {
+  void Present(const HerculesPage& page) override {
     events.push_back("present");
     frames.push_back(page);
   }
   void Close() override { events.push_back("close"); }
   void SetTitle(std::string_view name) override { title = name; }
   std::vector<std::string> events;
-  std::vector<VideoPage> frames;
+  std::vector<HerculesPage> frames;
   std::string title;
 };
 
@@ -205,6 +205,14 @@ class FakeMemoryPool : public MemoryPool {
 };
 
 // Every fake, and the Devices bundle over them.
+// A console for a routine that takes one but, in the test, reads no key and
+// writes nothing (a load that no break interrupts).
+inline ConsolePort QuietConsole() {
+  static FakeKeyboard keyboard;
+  static FakeConsole console;
+  return ConsolePort{keyboard, console};
+}
+
 struct FakeDevices {
   FakeKeyboard keyboard;
   FakeConsole console;

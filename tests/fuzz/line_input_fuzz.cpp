@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "shell/line_input.h"
 #include "tests/fakes/fakes.h"
 #include "tests/fuzz/fuzz_input.h"

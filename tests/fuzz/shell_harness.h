@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "picture/picture.h"
-#include "platform/terminal/visible_text.h"
+#include "platform/pc/visible_text.h"
 #include "screen/driver_file.h"
 #include "shell/file_menu.h"
 #include "shell/gav.h"
@@ -147,7 +147,7 @@ class CheckingDisplay : public Display {
     open_ = true;
     display_.Open();
   }
-  void Present(const VideoPage& page) override {
+  void Present(const HerculesPage& page) override {
     if (!open_) broken_.push_back("page presented while the display is closed");
     ++presents;
     // Only the count matters here; a soak of thousands of runs keeps no frames.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hardcopy/hard_copy.h"
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "tests/fakes/fakes.h"
 #include "tests/hardcopy/stream_support.h"
 

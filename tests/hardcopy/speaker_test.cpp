@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "hardcopy/printer_channel.h"
-#include "platform/recorder/bell_speaker.h"
-#include "platform/recorder/null_speaker.h"
-#include "platform/recorder/wav_speaker.h"
-#include "platform/runtime.h"
+#include "platform/headless/bell_speaker.h"
+#include "platform/headless/null_speaker.h"
+#include "platform/headless/wav_speaker.h"
+#include "runtime/program_end.h"
 #ifdef GAV_HAVE_SOUND
 #include "platform/sound/sdl_speaker.h"
 #endif

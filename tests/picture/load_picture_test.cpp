@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "tests/fakes/fakes.h"
 
 namespace gav {
@@ -43,7 +43,7 @@ TEST_P(LoadStops, WithTheStepsCodeAndLocation) {
   files.files["PICTURE.PIC"] = c.file;
   auto pic = std::make_unique<Picture>();
   try {
-    LoadPicture("PICTURE.PIC", *pic, files);
+    LoadPicture("PICTURE.PIC", *pic, files, testing::QuietConsole());
     FAIL() << "the load did not stop";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code, c.code);
@@ -69,7 +69,7 @@ TEST(LoadPicture, MissingFileStopsWithCode2AtTheOpen) {
   FakeFileSystem files;
   auto pic = std::make_unique<Picture>();
   try {
-    LoadPicture("NOSUCH.PIC", *pic, files);
+    LoadPicture("NOSUCH.PIC", *pic, files, testing::QuietConsole());
     FAIL();
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code, 2);
@@ -83,7 +83,7 @@ TEST(LoadPicture, LoadsTheFirst32768BytesOfFilesAtLeastThatLong) {
     FakeFileSystem files;
     files.files["A.PIC"] = {Numbered(size)};
     auto pic = std::make_unique<Picture>();
-    LoadPicture("A.PIC", *pic, files);
+    LoadPicture("A.PIC", *pic, files, testing::QuietConsole());
     EXPECT_EQ((*pic)[0], 3);
     EXPECT_EQ((*pic)[1], 10);
     EXPECT_EQ((*pic)[32767], static_cast<std::uint8_t>(32767 * 7 + 3));
@@ -97,7 +97,7 @@ TEST(LoadPicture, ByteOfRowThreeGivesItsTwoPixels) {
   FakeFileSystem files;
   files.files["A.PIC"] = {bytes};
   auto pic = std::make_unique<Picture>();
-  LoadPicture("A.PIC", *pic, files);
+  LoadPicture("A.PIC", *pic, files, testing::QuietConsole());
   EXPECT_EQ(Grade(*pic, 10, 3), 7);
   EXPECT_EQ(Nibble(*pic, 11, 3), 14);
   EXPECT_EQ(Grade(*pic, 11, 3), 6);
@@ -110,8 +110,8 @@ TEST(LoadPicture, SecondLoadLeavesNothingOfTheFirst) {
   files.files["ONE.PIC"] = {std::vector<std::uint8_t>(32768, 0x77)};
   files.files["TWO.PIC"] = {std::vector<std::uint8_t>(32768, 0x12)};
   auto pic = std::make_unique<Picture>();
-  LoadPicture("ONE.PIC", *pic, files);
-  LoadPicture("TWO.PIC", *pic, files);
+  LoadPicture("ONE.PIC", *pic, files, testing::QuietConsole());
+  LoadPicture("TWO.PIC", *pic, files, testing::QuietConsole());
   for (std::size_t i = 0; i < pic->size(); ++i) {
     ASSERT_EQ((*pic)[i], 0x12) << "byte " << i;
   }
@@ -122,7 +122,7 @@ TEST(LoadPicture, EmptyPathReadsStandardInputAndLeavesItOpen) {
   files.standard_input = Numbered(40000);
   auto pic = std::make_unique<Picture>();
   // The fake has no handle 0 to close: closing it would throw.
-  LoadPicture("", *pic, files);
+  LoadPicture("", *pic, files, testing::QuietConsole());
   EXPECT_EQ(files.opened, std::vector<std::string>{""});
   EXPECT_EQ((*pic)[32767], static_cast<std::uint8_t>(32767 * 7 + 3));
 }
@@ -133,7 +133,7 @@ TEST(LoadPicture, EmptyPathWithOneTypedLineStopsWith100) {
   files.standard_input.assign(line.begin(), line.end());
   auto pic = std::make_unique<Picture>();
   try {
-    LoadPicture("", *pic, files);
+    LoadPicture("", *pic, files, testing::QuietConsole());
     FAIL();
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code, 100);
@@ -148,7 +148,7 @@ TEST(LoadPicture, LongPathIsOpenedWhole) {
   FakeFileSystem files;
   files.files[path] = {Numbered(32768)};
   auto pic = std::make_unique<Picture>();
-  LoadPicture(path, *pic, files);
+  LoadPicture(path, *pic, files, testing::QuietConsole());
   EXPECT_EQ(files.opened, std::vector<std::string>{path});
 }
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "picture/load_picture.h"
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
+#include "tests/fakes/fakes.h"
 
 namespace gav {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(PosixFiles, ReadOnlyFileLoads) {
   fs::permissions("RO.PIC", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   PosixFileSystem files;
   auto pic = std::make_unique<Picture>();
-  LoadPicture("RO.PIC", *pic, files);
+  LoadPicture("RO.PIC", *pic, files, testing::QuietConsole());
   EXPECT_EQ((*pic)[0], 0x77);
 }
 
@@ -129,7 +130,7 @@ TEST_F(PosixFiles, DirectoryStopsTheLoadWithCode5AtTheOpen) {
   PosixFileSystem files;
   auto pic = std::make_unique<Picture>();
   try {
-    LoadPicture("PICS", *pic, files);
+    LoadPicture("PICS", *pic, files, testing::QuietConsole());
     FAIL();
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code, 5);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/posix/posix_files.h"
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "screen/driver_file.h"
 #include "tests/fakes/fakes.h"
 #include "tests/screen/page_checks.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "picture/picture.h"
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
 
 namespace gav::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/recorder/record_display.h"
+#include "platform/headless/record_display.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recorder/pbm.h"
+#include "platform/headless/pbm.h"
 #include "tests/screen/page_checks.h"
 
 namespace gav {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/recorder/pbm.h"
-#include "screen/hercules_page.h"
+#include "platform/headless/pbm.h"
+#include "platform/pc/page.h"
 #include "tests/support/pty_session.h"
 
 namespace gav {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 #include "tests/fakes/fakes.h"
 
 namespace gav::testing {

@@ -169,7 +169,7 @@ TEST(HintRule, CounterWrapsNegativeAfter32768Keys) {
   struct CountingDisplay : Display {
     int presented = 0;
     void Open() override {}
-    void Present(const VideoPage&) override { ++presented; }
+    void Present(const HerculesPage&) override { ++presented; }
     void Close() override {}
     void SetTitle(std::string_view) override {}
   } display;

@@ -189,7 +189,7 @@ TEST(ViewingKeys, AltCActsAsDelAndAltBAsCenter) {
   HerculesPage window;
   window.fill(0xFF);
   ShowWindow(window, viewing.picture, 30, 29);
-  const std::vector<VideoPage>& frames = viewing.devices.display.frames;
+  const std::vector<HerculesPage>& frames = viewing.devices.display.frames;
   ASSERT_EQ(frames.size(), 3U);
   EXPECT_TRUE(frames[1] == window);
   EXPECT_TRUE(frames[2] == FullViewPage(viewing.picture));
@@ -201,7 +201,7 @@ TEST(ViewingKeys, FiveDelEscGivesWindowThenClearedFullViewThenEnd) {
   viewing.globals->page = FullViewPage(viewing.picture);
   viewing.devices.keyboard.Type("5S\x1b");
   EXPECT_TRUE(viewing.Run());
-  const std::vector<VideoPage>& frames = viewing.devices.display.frames;
+  const std::vector<HerculesPage>& frames = viewing.devices.display.frames;
   ASSERT_EQ(frames.size(), 3U);  // one presentation at each wait for a key
   EXPECT_TRUE(frames[0] == FullViewPage(viewing.picture));
   EXPECT_FALSE(frames[1] == frames[0]);

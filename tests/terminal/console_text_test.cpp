@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/recorder/headless_console.h"
-#include "platform/terminal/visible_text.h"
+#include "platform/headless/headless_console.h"
+#include "platform/pc/visible_text.h"
 #include "tests/support/pty_session.h"
 
 namespace gav {

@@ -19,10 +19,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_io.h"
-#include "platform/recorder/headless_console.h"
-#include "platform/runtime.h"
+#include "platform/headless/headless_console.h"
+#include "platform/linux/key_queue.h"
 #include "platform/terminal/terminal.h"
+#include "runtime/console_io.h"
+#include "runtime/program_end.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ __attribute__((no_sanitize("undefined", "address"))) void Fault() {
 
 int Keys(gav::Terminal& terminal, bool screen) {
   gav::TerminalConsole console(terminal);
-  gav::TerminalKeyboard keyboard(&terminal);
+  gav::KeyQueue keyboard(&terminal);
   gav::ConsolePort port{keyboard, console};
   if (screen) {
     terminal.RegisterScreenMode(kEnterScreen, kLeaveScreen);
@@ -92,7 +93,7 @@ int Text(gav::Terminal& terminal, int argc, char** argv) {
 
 int Query(gav::Terminal& terminal) {
   gav::TerminalConsole console(terminal);
-  gav::TerminalKeyboard keyboard(&terminal);
+  gav::KeyQueue keyboard(&terminal);
   gav::ConsolePort port{keyboard, console};
   gav::WriteText(port, "ready");
   gav::EndLine(port);
@@ -111,7 +112,7 @@ int Query(gav::Terminal& terminal) {
 
 int Headless() {
   gav::HeadlessConsole console;
-  gav::TerminalKeyboard keyboard(nullptr);
+  gav::KeyQueue keyboard(nullptr);
   gav::ConsolePort port{keyboard, console};
   gav::WriteText(port, "headless");
   gav::EndLine(port);

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
 
 namespace gav::testing {
 namespace {
@@ -63,7 +63,7 @@ std::optional<MonoImage> ReadPbm(const std::string& path) {
   return ParsePbm(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
-MonoImage PageImage(const VideoPage& page) {
+MonoImage PageImage(const HerculesPage& page) {
   MonoImage image{kPageWidth, kPageHeight, {}};
   image.lit.resize(static_cast<std::size_t>(kPageWidth * kPageHeight));
   for (int y = 0; y < kPageHeight; ++y) {

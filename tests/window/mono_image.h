@@ -27,7 +27,7 @@ std::optional<MonoImage> ReadWithImageMagick(const std::string& source);
 std::optional<MonoImage> ReadPbm(const std::string& path);
 
 // The page itself, dot for dot.
-MonoImage PageImage(const VideoPage& page);
+MonoImage PageImage(const HerculesPage& page);
 
 // Empty when `shown` is `page` stretched to a 4:3 area of 720 x 540 pixels:
 // every column one dot, every row one scan line in order (a row may take the

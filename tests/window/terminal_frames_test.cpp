@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/page.h"
 #include "platform/terminal/graphics/terminal_display.h"
-#include "screen/hercules_page.h"
 #include "tests/support/pty_session.h"
 #include "tests/window/mono_image.h"
 
@@ -20,13 +20,13 @@ namespace {
 
 using testing::MonoImage;
 
-void Light(VideoPage& page, int x, int line) {
+void Light(HerculesPage& page, int x, int line) {
   page[LineOffset(line) + static_cast<std::size_t>(x / 8)] |=
       static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
-VideoPage NoisePage(unsigned seed) {
-  VideoPage page{};
+HerculesPage NoisePage(unsigned seed) {
+  HerculesPage page{};
   std::mt19937 random(seed);
   for (int line = 0; line < kPageHeight; ++line) {
     for (int column = 0; column < kLineBytes; ++column) {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(TerminalFrames, PlaceImageTest, ::testing::ValuesIn(kPl
 // ------------------------------------------------------------ scaling
 
 TEST(ScalePage, NearestDotUnderEachPixelCentre) {
-  VideoPage page{};
+  HerculesPage page{};
   Light(page, 0, 0);
   Light(page, 3, 5);
   Light(page, 719, 347);
@@ -170,7 +170,7 @@ TEST(ScalePage, NothingToScaleGivesAnEmptyBitmap) {
 
 TEST(SixelEncoder, DecodesBackToTheBitmap) {
   SixelEncoder encoder;
-  const VideoPage page = NoisePage(7);
+  const HerculesPage page = NoisePage(7);
   const struct {
     const char* name;
     int width, height;
@@ -276,8 +276,8 @@ TEST(EncodeKitty, ChunkedPngThatDecodesToTheBitmap) {
 TEST(SymbolEncoder, HalfBlocksWhiteOnBlack) {
   const std::string full = "\xE2\x96\x88";   // █
   const std::string upper = "\xE2\x96\x80";  // ▀
-  VideoPage left_half{};
-  VideoPage top_half{};
+  HerculesPage left_half{};
+  HerculesPage top_half{};
   for (int line = 0; line < kPageHeight; ++line) {
     for (int x = 0; x < kPageWidth; ++x) {
       if (x < 360) Light(left_half, x, line);
@@ -288,7 +288,7 @@ TEST(SymbolEncoder, HalfBlocksWhiteOnBlack) {
   const std::string off = "\033[0m";
   const struct {
     const char* name;
-    const VideoPage* page;
+    const HerculesPage* page;
     int columns, rows;
     std::vector<std::string> expected;
   } cases[] = {

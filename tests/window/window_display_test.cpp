@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/terminal/graphics/display_chain.h"
-#include "screen/hercules_page.h"
+#include "platform/linux/display_chain.h"
+#include "platform/pc/page.h"
 
 namespace gav {
 namespace {
@@ -51,7 +51,7 @@ TEST(FirstWindowSize, WholeMultipleOfFourByThreeThatFits) {
 }
 
 TEST(ExpandPage, EachDotOnePixelInItsScanLine) {
-  VideoPage page{};
+  HerculesPage page{};
   page[0] = 0x80;                        // line 0, dot 0
   page[8192] = 0x01;                     // line 1 (bank 1), dot 7
   page[3 * 8192 + 89] = 0x01;            // line 3, dot 719
@@ -72,7 +72,7 @@ TEST(ExpandPage, EachDotOnePixelInItsScanLine) {
 }
 
 TEST(ExpandPage, PitchWiderThanALine) {
-  VideoPage page{};
+  HerculesPage page{};
   page[8192 * 2] = 0xFF;  // line 2
   const int pitch_pixels = 800;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch_pixels) * 348, 7);
@@ -136,7 +136,7 @@ TEST(WindowDisplay, KeysOfTheWindowInOrderAndClosingIsABreak) {
   ASSERT_TRUE(display->IsOpen());
   EXPECT_NE(display->WindowId(), 0u);
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(display->WindowId())), "gav - KEYS.PIC");
-  VideoPage page{};
+  HerculesPage page{};
   page[0] = 0xF0;
   display->Present(page);
 

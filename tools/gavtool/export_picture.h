@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "picture/picture.h"
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
 #include "tools/gavtool/image_codec.h"
 
 namespace gav::tool {

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/linux/key_queue.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/terminal/terminal.h"
 #include "tools/gavtool/gavtool.h"
 #include "tools/gavtool/tool_files.h"
@@ -15,49 +18,9 @@ namespace gav::tool {
 namespace {
 
 // The extended keys gav knows, by PC scan code.
-const char* ScanCodeName(std::uint8_t scan_code) {
-  static constexpr const char* kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5",
-                                                  "F6", "F7", "F8", "F9", "F10"};
-  if (scan_code >= 0x3B && scan_code <= 0x44) return kFunctionKeys[scan_code - 0x3B];
-  switch (scan_code) {
-    case 0x47:
-      return "Home";
-    case 0x48:
-      return "Up";
-    case 0x49:
-      return "PgUp";
-    case 0x4B:
-      return "Left";
-    case 0x4C:
-      return "pad 5";
-    case 0x4D:
-      return "Right";
-    case 0x4F:
-      return "End";
-    case 0x50:
-      return "Down";
-    case 0x51:
-      return "PgDn";
-    case 0x52:
-      return "Ins";
-    case 0x53:
-      return "Del";
-    default:
-      break;
-  }
-  //   Q W E R T Y U I O P = 10h..19h, A S D F G H J K L = 1Eh..26h,
-  //   Z X C V B N M = 2Ch..32h
-  static constexpr char kRows[][11] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  static constexpr std::uint8_t kRowStarts[] = {0x10, 0x1E, 0x2C};
-  static char alt_name[] = "Alt+?";
-  for (int row = 0; row < 3; ++row) {
-    const std::string_view letters = kRows[row];
-    if (scan_code >= kRowStarts[row] && scan_code < kRowStarts[row] + letters.size()) {
-      alt_name[4] = letters[scan_code - kRowStarts[row]];
-      return alt_name;
-    }
-  }
-  return "";
+std::string_view ScanCodeName(std::uint8_t scan_code) {
+  const pc::ScanCodeRow* row = pc::FindScanCode(scan_code);
+  return row != nullptr ? row->name : std::string_view();
 }
 
 std::string CharacterName(std::uint8_t byte) {
@@ -88,7 +51,7 @@ void ShowKey(const std::vector<std::uint8_t>& code) {
 int TerminalKeys() {
   std::unique_ptr<Terminal> terminal = Terminal::Open();
   if (!terminal) throw ToolError("no terminal to read keys from (/dev/tty)");
-  TerminalKeyboard keyboard(terminal.get());
+  KeyQueue keyboard(terminal.get());
   std::fputs(kKeysIntro, stdout);
   std::fflush(stdout);
   for (;;) {
@@ -129,7 +92,9 @@ int WindowKeys() {
 std::string KeyLine(const std::vector<std::uint8_t>& code) {
   char text[64];
   if (code.size() == 2) {
-    std::snprintf(text, sizeof text, "00h %02Xh   %s", code[1], ScanCodeName(code[1]));
+    const std::string_view name = ScanCodeName(code[1]);
+    std::snprintf(text, sizeof text, "00h %02Xh   %.*s", code[1], static_cast<int>(name.size()),
+                  name.data());
   } else {
     std::snprintf(text, sizeof text, "%02Xh       %s", code[0], CharacterName(code[0]).c_str());
   }

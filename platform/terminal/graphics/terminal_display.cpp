@@ -157,7 +157,7 @@ void TerminalDisplay::Open() {
   });
 }
 
-void TerminalDisplay::Present(const VideoPage& page) {
+void TerminalDisplay::Present(const HerculesPage& page) {
   if (!open_) return;
   page_ = page;
   page_shown_ = true;

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/linux/settings.h"
 #include "platform/terminal/graphics/terminal_frames.h"
+#include "platform/terminal/graphics/terminal_graphics.h"
 #include "platform/terminal/terminal.h"
 
 namespace gav {
@@ -65,7 +65,7 @@ class TerminalDisplay : public Display {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   void Open() override;
-  void Present(const VideoPage& page) override;
+  void Present(const HerculesPage& page) override;
   void Close() override;
   // The terminal's title is left alone: no byte of a file name reaches it.
   void SetTitle(std::string_view) override {}
@@ -85,7 +85,7 @@ class TerminalDisplay : public Display {
   bool asked_ = false;
   bool open_ = false;
   int screen_mode_ = -1;
-  VideoPage page_{};
+  HerculesPage page_{};
   bool page_shown_ = false;
   std::optional<TerminalSize> drawn_size_;
   SixelEncoder sixel_;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "screen/hercules_page.h"
+#include "platform/pc/page.h"
 
 namespace gav {
 namespace {
@@ -46,7 +46,7 @@ Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   return placement;
 }
 
-Bitmap ScalePage(const VideoPage& page, int width, int height) {
+Bitmap ScalePage(const HerculesPage& page, int width, int height) {
   Bitmap bitmap;
   bitmap.width = std::max(0, width);
   bitmap.height = std::max(0, height);
@@ -264,7 +264,7 @@ SymbolEncoder::~SymbolEncoder() {
   if (library_->term_info != nullptr) chafa_term_info_unref(library_->term_info);
 }
 
-std::vector<std::string> SymbolEncoder::Encode(const VideoPage& page, int columns, int rows) {
+std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int columns, int rows) {
   std::vector<std::string> lines;
   if (columns <= 0 || rows <= 0) return lines;
   std::uint8_t* out = library_->pixels.data();

@@ -69,7 +69,7 @@ struct Bitmap {
 
 // The page scaled to width x height by nearest neighbour (each pixel takes the
 // dot under its centre).
-Bitmap ScalePage(const VideoPage& page, int width, int height);
+Bitmap ScalePage(const HerculesPage& page, int width, int height);
 
 // libsixel's encoder, kept from frame to frame.
 class SixelEncoder {
@@ -105,7 +105,7 @@ class SymbolEncoder {
   ~SymbolEncoder();
   SymbolEncoder(const SymbolEncoder&) = delete;
   SymbolEncoder& operator=(const SymbolEncoder&) = delete;
-  std::vector<std::string> Encode(const VideoPage& page, int columns, int rows);
+  std::vector<std::string> Encode(const HerculesPage& page, int columns, int rows);
 
  private:
   struct Library;

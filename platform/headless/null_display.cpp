@@ -1,3 +1,3 @@
 // NullDisplay lives wholly in its header; this file keeps the folder's
 // one-source-per-header layout.
-#include "platform/recorder/null_display.h"
+#include "platform/headless/null_display.h"

@@ -15,13 +15,13 @@
 
 namespace gav {
 
-std::vector<std::uint8_t> EncodePbm(const VideoPage& page);
+std::vector<std::uint8_t> EncodePbm(const HerculesPage& page);
 
 // The page a 720 x 348 P4 picture shows (bank tails zero); nullopt for any
 // other size, a malformed header or missing rows.
-std::optional<VideoPage> DecodePbm(std::span<const std::uint8_t> bytes);
+std::optional<HerculesPage> DecodePbm(std::span<const std::uint8_t> bytes);
 
 // DecodePbm of a file's bytes; nullopt also when the file cannot be read.
-std::optional<VideoPage> ReadPbmFrame(const std::string& path);
+std::optional<HerculesPage> ReadPbmFrame(const std::string& path);
 
 }  // namespace gav

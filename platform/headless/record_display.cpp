@@ -1,4 +1,4 @@
-#include "platform/recorder/record_display.h"
+#include "platform/headless/record_display.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/recorder/pbm.h"
+#include "platform/headless/pbm.h"
 
 namespace gav {
 
@@ -53,7 +53,7 @@ std::string RecordDisplay::NextFramePath() const {
   return directory_ + "/" + name;
 }
 
-void RecordDisplay::Present(const VideoPage& page) {
+void RecordDisplay::Present(const HerculesPage& page) {
   const std::string path = NextFramePath();
   ++frame_number_;
   const int error_number = WriteFile(path, EncodePbm(page));

@@ -1,12 +1,12 @@
 // The type-ahead buffer over a second key source (the window), without a
 // terminal: keys in the order they came, kept when the source goes, and a
 // break when nothing can type any more.
+#include "platform/linux/key_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
-
-#include "platform/terminal/terminal.h"
 
 namespace gav {
 namespace {
@@ -20,7 +20,7 @@ class QueuedSource : public KeySource {
   int idles = 0;
 
   int EventDescriptor() override { return -1; }
-  int PollIntervalMs() override { return 1; }
+  int WaitLimitMs() override { return 1; }
   void Pump(std::deque<std::uint8_t>& keys, bool& break_request) override {
     ++pumps;
     if (!batches.empty()) {
@@ -33,53 +33,53 @@ class QueuedSource : public KeySource {
   void Idle() override { ++idles; }
 };
 
-TEST(TerminalKeyboard, NothingToTypeIsABreak) {
-  TerminalKeyboard keyboard(nullptr);
+TEST(KeyQueue, NothingToTypeIsABreak) {
+  KeyQueue keyboard(nullptr);
   EXPECT_FALSE(keyboard.KeyWaiting());
   EXPECT_EQ(keyboard.ReadKey(), kBreakRequest);
   EXPECT_TRUE(keyboard.BreakPending());
 }
 
-TEST(TerminalKeyboard, SourceKeysInOrderAndExtendedKeysWhole) {
+TEST(KeyQueue, SourceKeysInOrderAndExtendedKeysWhole) {
   QueuedSource source;
   source.batches = {{'5'}, {}, {}, {0, 0x3B}, {0x1B}};
-  TerminalKeyboard keyboard(nullptr, &source);
+  KeyQueue keyboard(nullptr, &source);
   const std::vector<int> expected = {'5', 0, 0x3B, 0x1B};
   for (int key : expected) EXPECT_EQ(keyboard.ReadKey(), key);
   // Empty pumps made the read wait, idling between pumps.
   EXPECT_GT(source.idles, 0);
 }
 
-TEST(TerminalKeyboard, QueuedKeysStayWhenTheSourceGoes) {
+TEST(KeyQueue, QueuedKeysStayWhenTheSourceGoes) {
   QueuedSource source;
   source.batches = {{'a', 'b', 'c'}};
-  TerminalKeyboard keyboard(nullptr, &source);
+  KeyQueue keyboard(nullptr, &source);
   EXPECT_TRUE(keyboard.KeyWaiting());
   EXPECT_EQ(keyboard.ReadKey(), 'a');
-  keyboard.SetKeySource(nullptr);
+  keyboard.SetSecondSource(nullptr);
   EXPECT_EQ(keyboard.ReadKey(), 'b');
   EXPECT_EQ(keyboard.ReadKey(), 'c');
   EXPECT_EQ(keyboard.ReadKey(), kBreakRequest);
 }
 
-TEST(TerminalKeyboard, SourceBreakWinsOverTypedAhead) {
+TEST(KeyQueue, SourceBreakWinsOverTypedAhead) {
   QueuedSource source;
   source.batches = {{'x'}};
   source.break_after_batches = true;
-  TerminalKeyboard keyboard(nullptr, &source);
+  KeyQueue keyboard(nullptr, &source);
   EXPECT_TRUE(keyboard.KeyWaiting());  // x came
   EXPECT_TRUE(keyboard.KeyWaiting());  // then the break
   EXPECT_TRUE(keyboard.BreakPending());
   EXPECT_EQ(keyboard.ReadKey(), kBreakRequest);
 }
 
-TEST(TerminalKeyboard, DiscardDropsEverythingTypedAhead) {
+TEST(KeyQueue, DiscardDropsEverythingTypedAhead) {
   QueuedSource source;
   source.batches = {{'a', 'b'}, {'c'}};
-  TerminalKeyboard keyboard(nullptr, &source);
+  KeyQueue keyboard(nullptr, &source);
   EXPECT_TRUE(keyboard.KeyWaiting());
   keyboard.DiscardTypeAhead();  // takes c in as well, then drops all
-  keyboard.SetKeySource(nullptr);
+  keyboard.SetSecondSource(nullptr);
   EXPECT_FALSE(keyboard.KeyWaiting());
 }
 

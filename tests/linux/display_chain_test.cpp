@@ -1,5 +1,5 @@
 // Displays tried in turn: the first that opens is used, failures said once.
-#include "platform/terminal/graphics/display_chain.h"
+#include "platform/linux/display_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class FakeDisplay : public Display {
     log_.push_back(name_ + " open");
     if (fails_) throw DisplayUnavailable{"no " + name_ + " here"};
   }
-  void Present(const VideoPage&) override { log_.push_back(name_ + " present"); }
+  void Present(const HerculesPage&) override { log_.push_back(name_ + " present"); }
   void Close() override { log_.push_back(name_ + " close"); }
   void SetTitle(std::string_view title) override {
     log_.push_back(name_ + " title " + std::string(title));
@@ -78,7 +78,7 @@ TEST_P(ChainTest, NextDisplayDownTheList) {
   FallbackDisplay display(std::move(choices),
                           [&reports](std::string_view line) { reports.emplace_back(line); });
   display.SetTitle("A.PIC");
-  const VideoPage page{};
+  const HerculesPage page{};
   display.Open();
   display.Present(page);
   display.Close();
@@ -101,7 +101,7 @@ TEST(FallbackDisplay, EveryDisplayFailingLeavesNothingOpen) {
   FallbackDisplay display(std::move(choices),
                           [&reports](std::string_view line) { reports.emplace_back(line); });
   display.Open();
-  display.Present(VideoPage{});
+  display.Present(HerculesPage{});
   display.Close();
   EXPECT_EQ(display.Current(), nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"window title ", "window open"}));

@@ -11,7 +11,7 @@ namespace gav {
 class NullDisplay : public Display {
  public:
   void Open() override {}
-  void Present(const VideoPage&) override {}
+  void Present(const HerculesPage&) override {}
   void Close() override {}
   void SetTitle(std::string_view) override {}
 };

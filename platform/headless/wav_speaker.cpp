@@ -1,4 +1,4 @@
-#include "platform/recorder/wav_speaker.h"
+#include "platform/headless/wav_speaker.h"
 
 #include <errno.h>
 #include <fcntl.h>

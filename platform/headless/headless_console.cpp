@@ -1,11 +1,11 @@
-#include "platform/recorder/headless_console.h"
+#include "platform/headless/headless_console.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
-#include "platform/terminal/visible_text.h"
+#include "platform/pc/visible_text.h"
 
 namespace gav {
 namespace {

@@ -17,10 +17,6 @@
 
 namespace gav {
 
-struct DisplayUnavailable {
-  std::string reason;  // one line, no line end
-};
-
 class FallbackDisplay : public Display {
  public:
   struct Choice {
@@ -34,7 +30,7 @@ class FallbackDisplay : public Display {
   explicit FallbackDisplay(std::vector<Choice> choices, Report report = nullptr);
 
   void Open() override;
-  void Present(const VideoPage& page) override;
+  void Present(const HerculesPage& page) override;
   void Close() override;
   void SetTitle(std::string_view picture_name) override;
 

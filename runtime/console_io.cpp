@@ -1,6 +1,6 @@
-#include "platform/console_io.h"
+#include "runtime/console_io.h"
 
-#include "platform/runtime.h"
+#include "runtime/program_end.h"
 
 namespace gav {
 

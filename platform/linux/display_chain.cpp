@@ -1,4 +1,4 @@
-#include "platform/terminal/graphics/display_chain.h"
+#include "platform/linux/display_chain.h"
 
 #include <unistd.h>
 
@@ -52,7 +52,7 @@ void FallbackDisplay::Open() {
   }
 }
 
-void FallbackDisplay::Present(const VideoPage& page) {
+void FallbackDisplay::Present(const HerculesPage& page) {
   if (!open_) return;
   if (Display* display = Current()) display->Present(page);
 }

@@ -1,4 +1,4 @@
-#include "platform/recorder/pbm.h"
+#include "platform/headless/pbm.h"
 
 #include <fstream>
 #include <iterator>
@@ -8,16 +8,8 @@ namespace gav {
 
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kHeight = 348;
-constexpr std::size_t kRowBytes = 90;
-constexpr std::size_t kBankBytes = 8192;
 constexpr std::string_view kHeader = "P4\n720 348\n";
-
-std::size_t LineOffset(int line) {
-  return kBankBytes * static_cast<std::size_t>(line % 4) +
-         kRowBytes * static_cast<std::size_t>(line / 4);
-}
+constexpr std::size_t kRowBytes = kLineBytes;
 
 bool IsSpace(std::uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -47,10 +39,10 @@ std::optional<int> ReadNumber(std::span<const std::uint8_t> bytes, std::size_t& 
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePbm(const VideoPage& page) {
+std::vector<std::uint8_t> EncodePbm(const HerculesPage& page) {
   std::vector<std::uint8_t> bytes(kHeader.begin(), kHeader.end());
-  bytes.reserve(kHeader.size() + kRowBytes * kHeight);
-  for (int line = 0; line < kHeight; ++line) {
+  bytes.reserve(kHeader.size() + kRowBytes * kPageHeight);
+  for (int line = 0; line < kPageHeight; ++line) {
     const std::size_t offset = LineOffset(line);
     for (std::size_t i = 0; i < kRowBytes; ++i) {
       bytes.push_back(static_cast<std::uint8_t>(~page[offset + i]));
@@ -59,18 +51,18 @@ std::vector<std::uint8_t> EncodePbm(const VideoPage& page) {
   return bytes;
 }
 
-std::optional<VideoPage> DecodePbm(std::span<const std::uint8_t> bytes) {
+std::optional<HerculesPage> DecodePbm(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '4') return std::nullopt;
   std::size_t at = 2;
   const std::optional<int> width = ReadNumber(bytes, at);
   const std::optional<int> height = ReadNumber(bytes, at);
-  if (width != kWidth || height != kHeight) return std::nullopt;
+  if (width != kPageWidth || height != kPageHeight) return std::nullopt;
   // Exactly one blank ends the header.
   if (at >= bytes.size() || !IsSpace(bytes[at])) return std::nullopt;
   ++at;
-  if (bytes.size() - at < kRowBytes * kHeight) return std::nullopt;
-  VideoPage page{};
-  for (int line = 0; line < kHeight; ++line) {
+  if (bytes.size() - at < kRowBytes * kPageHeight) return std::nullopt;
+  HerculesPage page{};
+  for (int line = 0; line < kPageHeight; ++line) {
     const std::size_t offset = LineOffset(line);
     for (std::size_t i = 0; i < kRowBytes; ++i) {
       page[offset + i] = static_cast<std::uint8_t>(~bytes[at++]);
@@ -79,7 +71,7 @@ std::optional<VideoPage> DecodePbm(std::span<const std::uint8_t> bytes) {
   return page;
 }
 
-std::optional<VideoPage> ReadPbmFrame(const std::string& path) {
+std::optional<HerculesPage> ReadPbmFrame(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),

@@ -20,7 +20,7 @@ class RecordDisplay : public Display {
   explicit RecordDisplay(std::string directory);
 
   void Open() override {}
-  void Present(const VideoPage& page) override;
+  void Present(const HerculesPage& page) override;
   void Close() override {}
   void SetTitle(std::string_view) override {}
 

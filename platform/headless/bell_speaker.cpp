@@ -1,4 +1,4 @@
-#include "platform/recorder/bell_speaker.h"
+#include "platform/headless/bell_speaker.h"
 
 #include <chrono>
 #include <thread>

@@ -1,0 +1,55 @@
+// UTF-8 as Linux names and typed text carry it: the one decoder, with one
+// rule set. A character is well-formed when its lead byte starts a sequence
+// of the right length, every continuation byte is 10xxxxxx, it is written in
+// its shortest form, and it is a Unicode scalar value (no surrogate, nothing
+// past U+10FFFF).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace gav {
+
+struct Utf8Character {
+  char32_t code_point = 0;
+  std::size_t length = 0;  // bytes taken; 0 when the text starts with no well-formed character
+};
+
+inline constexpr Utf8Character DecodeUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const auto byte = [&](std::size_t index) { return static_cast<std::uint8_t>(text[index]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07u;
+  } else {
+    return {};
+  }
+  if (text.size() < length) return {};
+  for (std::size_t index = 1; index < length; ++index) {
+    if ((byte(index) & 0xC0u) != 0x80u) return {};
+    code_point = (code_point << 6) | (byte(index) & 0x3Fu);
+  }
+  constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kShortest[length]) return {};                // overlong
+  if (code_point >= 0xD800 && code_point <= 0xDFFF) return {};  // surrogate
+  if (code_point > 0x10FFFF) return {};
+  return {code_point, length};
+}
+
+static_assert(DecodeUtf8("\xC3\xA9").code_point == 0xE9 && DecodeUtf8("\xC3\xA9").length == 2);
+static_assert(DecodeUtf8("\xC0\xAF").length == 0, "overlong");
+static_assert(DecodeUtf8("\xED\xA0\x80").length == 0, "surrogate");
+static_assert(DecodeUtf8("\xE2\x82").length == 0, "cut short");
+
+}  // namespace gav
