@@ -68,10 +68,11 @@ constexpr bool EntriesAreDots() {
 }
 static_assert(EntriesAreDots(), "an entry is two dots (modes 1, 2) or one dot (mode 3)");
 
-constexpr int kAreaColumns = 240;
-constexpr int kAreaRows = 232;
-constexpr std::int16_t kLargestX = 256 - kAreaColumns;  // 16
-constexpr std::int16_t kLargestY = 256 - kAreaRows;     // 24
+constexpr int kAreaColumns = kShownArea.columns;
+constexpr int kAreaRows = kShownArea.rows;
+static_assert(kHardCopyOrigins.last_x == kPictureColumns - kAreaColumns &&
+                  kHardCopyOrigins.last_y == kPictureRows - kAreaRows,
+              "the area at the largest origin ends at the picture's last column and row");
 
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kLineSpacing = 0x33;       // ESC 3 n: n/216 inch
@@ -168,10 +169,7 @@ void SendBand(PrinterPort& printer, std::span<const std::uint8_t> buffer, std::i
 
 void HardCopy(const Picture& picture, std::int16_t x, std::int16_t y, std::int16_t mode,
               std::uint32_t& DitherSeed, HardCopyDevices devices) {
-  if (x >= kLargestX) x = kLargestX;
-  if (x < 0) x = 0;
-  if (y >= kLargestY) y = kLargestY;
-  if (y < 0) y = 0;
+  const Origin origin = NearestOrigin(x, y, kHardCopyOrigins);
   const int chosen = (mode == 1) ? 1 : (mode == 2) ? 2 : 3;
   const ModeLayout& layout = kModes[chosen - 1];
 
@@ -182,11 +180,11 @@ void HardCopy(const Picture& picture, std::int16_t x, std::int16_t y, std::int16
   PrinterSend(printer, kEscape);
   PrinterSend(printer, kLineSpacing);
   PrinterSend(printer, layout.line_spacing);
-  for (int row = y; row < y + kAreaRows; row += layout.rows_per_band) {
+  for (int row = origin.y; row < origin.y + kAreaRows; row += layout.rows_per_band) {
     if (chosen == 3) {
-      BuildHalfSizeBand(picture, x, row, DitherSeed, BandBuffer);
+      BuildHalfSizeBand(picture, origin.x, row, DitherSeed, BandBuffer);
     } else {
-      BuildCellBand(picture, x, row, layout.rows_per_band, BandBuffer);
+      BuildCellBand(picture, origin.x, row, layout.rows_per_band, BandBuffer);
     }
     const std::int16_t BandLength = layout.band_length;
     SendBand(printer, BandBuffer, BandLength);

@@ -1,12 +1,10 @@
 #include "hardcopy/printer_channel.h"
 
+#include "platform/pc/printer_status.h"
+
 namespace gav {
 
 namespace {
-
-// Bit 3 of the status byte, I/O error: the one bit the readiness test reads.
-constexpr std::uint8_t kErrorBitMask = 0x08;
-constexpr int kErrorBitShift = 3;
 
 constexpr unsigned kAlertHertz = 1500;
 constexpr unsigned kAlertMilliseconds = 50;
@@ -21,7 +19,7 @@ void PrinterSend(PrinterPort& printer, std::uint8_t byte) {
 
 bool PrinterReady(PrinterPort& printer, std::uint8_t& PrinterErrorBit) {
   const std::uint8_t status = printer.ReadStatus();
-  PrinterErrorBit = static_cast<std::uint8_t>((status & kErrorBitMask) >> kErrorBitShift);
+  PrinterErrorBit = static_cast<std::uint8_t>((status & pc::kStatusIoError) >> pc::kIoErrorBit);
   return PrinterErrorBit == 0;
 }
 

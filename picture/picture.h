@@ -32,4 +32,12 @@ inline constexpr int Grade(const Picture& picture, int column, int row) {
   return Nibble(picture, column, row) & 7;
 }
 
+// Writes a well-formed pixel: the grade's three bits, the fourth bit clear.
+inline constexpr void SetGrade(Picture& picture, int column, int row, int grade) {
+  std::uint8_t& byte = picture[static_cast<std::size_t>(kPictureRowBytes * row + column / 2)];
+  const auto value = static_cast<std::uint8_t>(grade & 7);
+  byte = (column % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0F) | value << 4)
+                           : static_cast<std::uint8_t>((byte & 0xF0) | value);
+}
+
 }  // namespace gav

@@ -47,11 +47,11 @@ using FourWords = Word __attribute__((vector_size(32)));
 
 constexpr int kChunkBytes = 8;  // picture bytes of a word
 constexpr int kChunkDots = 6;   // page bytes they give
-constexpr int kRowsShown = 232;
-constexpr int kRowBytesRead = 120;
-// The largest origin whose area lies inside the picture: x 17, y 24.
-constexpr int kLastFirstByte = kPictureRowBytes - kRowBytesRead;
-constexpr int kLastFirstRow = kPictureRows - kRowsShown;
+constexpr int kRowsShown = kShownArea.rows;
+constexpr int kRowBytesRead = kShownArea.columns / 2;
+static_assert(kFullViewOrigins.last_x / 2 == kPictureRowBytes - kRowBytesRead &&
+                  kFullViewOrigins.last_y == kPictureRows - kRowsShown,
+              "the area at the largest origin ends at the picture's last byte and row");
 
 // Page offset steps: one scan line down after an even row, two after an odd
 // one, through the four interleaved banks.
@@ -116,10 +116,9 @@ Word LoadLittleEndian(const std::uint8_t* bytes) {
 __attribute__((target_clones("avx2", "default"))) void ShowFull(HerculesPage& page,
                                                                 const Picture& pic, std::int16_t x,
                                                                 std::int16_t y) {
+  const Origin origin = NearestOrigin(x, y, kFullViewOrigins);
   // Only the byte within the row counts: an odd x draws as x - 1.
-  const std::size_t first_byte = std::min(static_cast<std::uint16_t>(x) >> 1, kLastFirstByte);
-  const std::size_t first_row = static_cast<std::size_t>(std::clamp<int>(y, 0, kLastFirstRow));
-  std::size_t source = first_byte + kPictureRowBytes * first_row;
+  std::size_t source = static_cast<std::size_t>(origin.x / 2 + kPictureRowBytes * origin.y);
   std::size_t offset = 0;
   for (int row = 0; row < kRowsShown; ++row) {
     DrawRow(pic.data() + source, page.data() + offset);

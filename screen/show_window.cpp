@@ -10,11 +10,11 @@ namespace gav {
 
 namespace {
 
-constexpr int kWindowRows = 174;
-constexpr int kBytesPerRow = 90;  // 180 window columns, two a byte
-// The largest origin whose window lies inside the picture: x 77, y 82.
-constexpr int kLastFirstByte = kPictureRowBytes - kBytesPerRow;
-constexpr int kLastFirstRow = kPictureRows - kWindowRows;
+constexpr int kWindowRows = kWindowArea.rows;
+constexpr int kBytesPerRow = kWindowArea.columns / 2;
+static_assert(kWindowViewOrigins.last_x / 2 == kPictureRowBytes - kBytesPerRow &&
+                  kWindowViewOrigins.last_y == kPictureRows - kWindowRows,
+              "the window at the largest origin ends at the picture's last byte and row");
 constexpr std::size_t kBottomLine = 0x2000;
 constexpr std::size_t kRowWrap = 0x4000;
 constexpr std::size_t kRowStep = 0x4000 - kLineBytes;  // 3FA6h
@@ -95,10 +95,9 @@ constexpr int kBlockStarts[] = {0, 32, kBytesPerRow - 32};
 __attribute__((target_clones("avx2", "default"))) void ShowWindow(HerculesPage& page,
                                                                   const Picture& pic,
                                                                   std::int16_t x, std::int16_t y) {
+  const Origin origin = NearestOrigin(x, y, kWindowViewOrigins);
   // Only the byte within the row counts: an odd x draws as x - 1.
-  const std::size_t first_byte = std::min(static_cast<std::uint16_t>(x) >> 1, kLastFirstByte);
-  const std::size_t first_row = static_cast<std::size_t>(std::clamp<int>(y, 0, kLastFirstRow));
-  std::size_t source = first_byte + kPictureRowBytes * first_row;
+  std::size_t source = static_cast<std::size_t>(origin.x / 2 + kPictureRowBytes * origin.y);
   std::size_t offset = 0;
   for (int row = 0; row < kWindowRows; ++row) {
     const std::uint8_t* from = pic.data() + source;

@@ -20,19 +20,12 @@ using gav::Picture;
 constexpr int kShownColumns = 240;
 constexpr int kShownRows = 232;
 
-void SetGrade(Picture& pic, int column, int row, int grade) {
-  std::uint8_t& byte = pic[gav::kPictureRowBytes * row + column / 2];
-  const auto value = static_cast<std::uint8_t>(grade & 7);
-  byte = (column % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0F) | value << 4)
-                           : static_cast<std::uint8_t>((byte & 0xF0) | value);
-}
-
 // Fills the shown area from a function of (column, row).
 Picture Paint(const std::function<int(int, int)>& grade_at) {
   Picture pic{};
   for (int row = 0; row < kShownRows; ++row) {
     for (int column = 0; column < kShownColumns; ++column) {
-      SetGrade(pic, column, row, grade_at(column, row));
+      gav::SetGrade(pic, column, row, grade_at(column, row));
     }
   }
   return pic;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pc/visible_text.h"
+#include "platform/write_all.h"
 
 namespace gav {
 namespace {
@@ -14,12 +15,7 @@ constexpr int kColumns = 80;
 
 void HeadlessConsole::Send(std::string_view bytes) {
   // A closed or full standard error loses the text; the run goes on.
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  static_cast<void>(WriteAll(descriptor_, bytes));
 }
 
 void HeadlessConsole::Write(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless/pbm.h"
+#include "platform/write_all.h"
 
 namespace gav {
 
@@ -23,16 +24,11 @@ int WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const int descriptor =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (descriptor < 0) return errno;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      const int error_number = errno;
-      ::close(descriptor);
-      return error_number;
-    }
-    written += static_cast<std::size_t>(count);
+  const int error_number = WriteAll(
+      descriptor, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (error_number != 0) {
+    ::close(descriptor);
+    return error_number;
   }
   if (::close(descriptor) != 0 && errno != EINTR) return errno;
   return 0;

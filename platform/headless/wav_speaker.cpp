@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+
+#include "platform/write_all.h"
 
 namespace gav {
 
@@ -23,15 +26,10 @@ void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
     at[index] = static_cast<std::uint8_t>(value >> (8 * index));
 }
 
-void WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count, off_t offset) {
-  while (count > 0) {
-    const ssize_t written = ::pwrite(descriptor, bytes, count, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // lost, like a full disk's bytes
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-    offset += written;
-  }
+// What cannot be written is lost, like a full disk's bytes.
+void WriteAt(int descriptor, const std::uint8_t* bytes, std::size_t count, off_t offset) {
+  static_cast<void>(WriteAllAt(
+      descriptor, std::string_view(reinterpret_cast<const char*>(bytes), count), offset));
 }
 
 }  // namespace
@@ -52,12 +50,11 @@ WavSpeaker::~WavSpeaker() {
 }
 
 void WavSpeaker::Sound(unsigned hertz) {
-  if (hertz_ != hertz) tone_samples_ = 0;
-  hertz_ = hertz;
+  tone_.Sound(hertz);
 }
 
 void WavSpeaker::NoSound() {
-  hertz_ = 0;
+  tone_.NoSound();
 }
 
 void WavSpeaker::Delay(unsigned milliseconds) {
@@ -75,19 +72,11 @@ void WavSpeaker::Record(unsigned milliseconds) {
   while (data_samples_ < target) {
     std::size_t count = 0;
     while (count < chunk.size() / 2 && data_samples_ + count < target) {
-      std::int16_t sample = 0;
-      if (hertz_ != 0) {
-        // Half periods since the tone began: even on the positive half.
-        const std::uint64_t half_periods = tone_samples_ * 2 * hertz_ / kWavSampleRate;
-        sample =
-            (half_periods % 2 == 0) ? kWavAmplitude : static_cast<std::int16_t>(-kWavAmplitude);
-        ++tone_samples_;
-      }
-      PutLittle(&chunk[2 * count], static_cast<std::uint16_t>(sample), 2);
+      PutLittle(&chunk[2 * count], static_cast<std::uint16_t>(tone_.NextSample()), 2);
       ++count;
     }
-    WriteAll(descriptor_, chunk.data(), 2 * count,
-             static_cast<off_t>(kHeaderBytes + 2 * data_samples_));
+    WriteAt(descriptor_, chunk.data(), 2 * count,
+            static_cast<off_t>(kHeaderBytes + 2 * data_samples_));
     data_samples_ += count;
   }
 }
@@ -107,7 +96,7 @@ void WavSpeaker::WriteHeader() {
   PutLittle(&header[34], 16, 2);                  // bits a sample
   std::memcpy(&header[36], "data", 4);
   PutLittle(&header[40], data_bytes, 4);
-  WriteAll(descriptor_, header.data(), header.size(), 0);
+  WriteAt(descriptor_, header.data(), header.size(), 0);
 }
 
 }  // namespace gav

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/speaker.h"
+#include "platform/square_wave.h"
 
 namespace gav {
 
@@ -42,8 +43,7 @@ class WavSpeaker : public Speaker {
   void WriteHeader();
 
   int descriptor_ = -1;
-  unsigned hertz_ = 0;
-  std::uint64_t tone_samples_ = 0;  // since the tone started: its phase
+  SquareWave tone_{kWavSampleRate, kWavAmplitude};
   std::uint64_t milliseconds_ = 0;  // recorded so far
   std::uint64_t data_samples_ = 0;  // written so far
 };

@@ -39,8 +39,13 @@ inline constexpr std::size_t LineOffset(int line) {
          static_cast<std::size_t>(kLineBytes * (line / kBanks));
 }
 
+// Dot x of one scan line, given the line's first byte.
+inline constexpr bool LineDotLit(const std::uint8_t* line_bytes, int x) {
+  return (line_bytes[x / 8] >> (7 - x % 8)) & 1;
+}
+
 inline constexpr bool DotLit(const HerculesPage& page, int x, int line) {
-  return (page[LineOffset(line) + static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
+  return LineDotLit(page.data() + LineOffset(line), x);
 }
 
 static_assert(kBanks * kBankBytes == kPageBytes);

@@ -48,11 +48,11 @@ FilePrinter::~FilePrinter() {
 
 std::uint8_t FilePrinter::ReadStatus() {
   if (status_) return *status_;
-  if (!path_) return kPrinterErrorStatus;
+  if (!path_) return pc::kStatusNoPrinter;
   const int descriptor = OpenForAppending(*path_);
-  if (descriptor < 0) return kPrinterErrorStatus;
+  if (descriptor < 0) return pc::kStatusNoPrinter;
   ::close(descriptor);
-  return kPrinterReadyStatus;
+  return pc::kStatusReady;
 }
 
 void FilePrinter::Open() {
@@ -78,10 +78,10 @@ void FilePrinter::Open() {
 }
 
 std::uint8_t FilePrinter::PrintCharacter(std::uint8_t byte) {
-  if (descriptor_ < 0 || lost_) return kPrinterErrorStatus;
+  if (descriptor_ < 0 || lost_) return pc::kStatusNoPrinter;
   buffer_[used_++] = byte;
   if (used_ == capacity_) Flush();
-  return lost_ ? kPrinterErrorStatus : kPrinterReadyStatus;
+  return lost_ ? pc::kStatusNoPrinter : pc::kStatusReady;
 }
 
 void FilePrinter::Close() {

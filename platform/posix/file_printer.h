@@ -31,12 +31,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc/printer_status.h"
 #include "platform/printer.h"
 
 namespace gav {
 
-inline constexpr std::uint8_t kPrinterReadyStatus = 0x90;
-inline constexpr std::uint8_t kPrinterErrorStatus = 0x08;
 inline constexpr std::chrono::milliseconds kPrinterStallLimit{10000};
 
 class FilePrinter : public PrinterPort {

@@ -11,10 +11,6 @@
 namespace gav {
 namespace {
 
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // One half (base or extension) of a name against the same half of a pattern.
 bool MatchesHalf(std::string_view name, std::string_view pattern) {
   std::size_t position = 0;

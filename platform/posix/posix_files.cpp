@@ -11,24 +11,11 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/pc/dos_errors.h"
+
 namespace gav {
 
 namespace {
-
-// DOS error codes as the file services return them.
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kInvalidHandle = 6;
-constexpr int kInsufficientMemory = 8;
-
-// A DOS critical error n comes back from the call as 150 + n.
-//   n = 02h drive not ready   0Bh read fault   0Ch general failure
-constexpr int kCriticalBase = 150;
-constexpr int kDriveNotReady = kCriticalBase + 0x02;
-constexpr int kReadFault = kCriticalBase + 0x0B;
-constexpr int kGeneralFailure = kCriticalBase + 0x0C;
 
 constexpr int kFirstFileHandle = 5;
 
@@ -52,14 +39,14 @@ struct ErrnoRow {
 //   anything else          162 general failure
 // ENOENT depends on the step: 3 for a directory of the path, 2 for the file.
 constexpr std::array kErrnoTable{
-    ErrnoRow{ENOTDIR, kPathNotFound},    ErrnoRow{ENAMETOOLONG, kPathNotFound},
-    ErrnoRow{ELOOP, kPathNotFound},      ErrnoRow{EMFILE, kTooManyOpenFiles},
-    ErrnoRow{ENFILE, kTooManyOpenFiles}, ErrnoRow{EACCES, kAccessDenied},
-    ErrnoRow{EPERM, kAccessDenied},      ErrnoRow{EISDIR, kAccessDenied},
-    ErrnoRow{EROFS, kAccessDenied},      ErrnoRow{ETXTBSY, kAccessDenied},
-    ErrnoRow{EBADF, kInvalidHandle},     ErrnoRow{ENOMEM, kInsufficientMemory},
-    ErrnoRow{ENXIO, kDriveNotReady},     ErrnoRow{ENODEV, kDriveNotReady},
-    ErrnoRow{ENOMEDIUM, kDriveNotReady}, ErrnoRow{ETIMEDOUT, kDriveNotReady},
+    ErrnoRow{ENOTDIR, dos::kPathNotFound},    ErrnoRow{ENAMETOOLONG, dos::kPathNotFound},
+    ErrnoRow{ELOOP, dos::kPathNotFound},      ErrnoRow{EMFILE, dos::kTooManyOpenFiles},
+    ErrnoRow{ENFILE, dos::kTooManyOpenFiles}, ErrnoRow{EACCES, dos::kAccessDenied},
+    ErrnoRow{EPERM, dos::kAccessDenied},      ErrnoRow{EISDIR, dos::kAccessDenied},
+    ErrnoRow{EROFS, dos::kAccessDenied},      ErrnoRow{ETXTBSY, dos::kAccessDenied},
+    ErrnoRow{EBADF, dos::kInvalidHandle},     ErrnoRow{ENOMEM, dos::kInsufficientMemory},
+    ErrnoRow{ENXIO, dos::kDriveNotReady},     ErrnoRow{ENODEV, dos::kDriveNotReady},
+    ErrnoRow{ENOMEDIUM, dos::kDriveNotReady}, ErrnoRow{ETIMEDOUT, dos::kDriveNotReady},
 };
 
 std::string ToSlashes(std::string_view dos_path) {
@@ -71,10 +58,6 @@ std::string ToSlashes(std::string_view dos_path) {
 bool Exists(const std::string& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
-}
-
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -124,13 +107,13 @@ bool EndsALine(std::span<const std::uint8_t> bytes) {
 
 int DosErrorFromErrno(int error_number, FileStep step) {
   if (error_number == ENOENT) {
-    return step == FileStep::kOpenDirectory ? kPathNotFound : kFileNotFound;
+    return step == FileStep::kOpenDirectory ? dos::kPathNotFound : dos::kFileNotFound;
   }
   for (const ErrnoRow& row : kErrnoTable) {
     if (row.error_number == error_number) return row.dos_code;
   }
-  if (error_number == EIO && step == FileStep::kRead) return kReadFault;
-  return kGeneralFailure;
+  if (error_number == EIO && step == FileStep::kRead) return dos::kReadFault;
+  return dos::kGeneralFailure;
 }
 
 std::string ResolveDosPath(std::string_view dos_path) {
@@ -169,7 +152,7 @@ OpenResult PosixFileSystem::Open(std::string_view path) {
   if (path.empty()) return {kStandardInputHandle, 0};
   // No Linux name holds a zero byte; cutting the path there would open
   // another file than the one named.
-  if (path.find('\0') != std::string_view::npos) return {-1, kFileNotFound};
+  if (path.find('\0') != std::string_view::npos) return {-1, dos::kFileNotFound};
   const std::string linux_path = ResolveDosPath(path);
   // Non-blocking, so that a FIFO without a writer does not hold the open: its
   // read waits instead, where a break request can end the wait.
@@ -184,7 +167,7 @@ OpenResult PosixFileSystem::Open(std::string_view path) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    return {-1, kAccessDenied};
+    return {-1, dos::kAccessDenied};
   }
   auto free_slot = std::find(descriptors_.begin(), descriptors_.end(), -1);
   if (free_slot == descriptors_.end()) {
@@ -214,7 +197,7 @@ bool PosixFileSystem::AwaitInput(int descriptor) const {
 
 ReadResult PosixFileSystem::Read(int handle, std::span<std::uint8_t> buffer) {
   const int descriptor = Descriptor(handle);
-  if (descriptor < 0) return {0, kInvalidHandle};
+  if (descriptor < 0) return {0, dos::kInvalidHandle};
   // Anything but a disk file is waited on before each read: a FIFO waits for
   // its writer's data like any reader of a pipe (only the wait shows a FIFO
   // whose writer has not come yet), and the wait can end on a break request.
@@ -254,7 +237,7 @@ ReadResult PosixFileSystem::Read(int handle, std::span<std::uint8_t> buffer) {
 int PosixFileSystem::Close(int handle) {
   if (handle >= 0 && handle < kFirstFileHandle) return 0;
   const int descriptor = Descriptor(handle);
-  if (descriptor < 0) return kInvalidHandle;
+  if (descriptor < 0) return dos::kInvalidHandle;
   descriptors_[static_cast<std::size_t>(handle - kFirstFileHandle)] = -1;
   // The descriptor is gone whatever close says; only its error is reported.
   if (::close(descriptor) != 0 && errno != EINTR) {

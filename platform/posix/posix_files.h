@@ -32,6 +32,12 @@ namespace gav {
 // of a path, "no such directory" before it).
 enum class FileStep { kOpenDirectory, kOpenFile, kRead, kClose };
 
+// DOS letter case: ASCII letters are one letter in either case; every other
+// byte (UTF-8 included) is only itself.
+constexpr char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // The DOS error code for a Linux errno value met in the given step.
 int DosErrorFromErrno(int error_number, FileStep step);
 

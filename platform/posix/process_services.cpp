@@ -2,18 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "platform/write_all.h"
 
 namespace gav {
 
 void DescriptorOutput::Write(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a closed or full standard output loses the report, nothing else
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  // A closed or full standard output loses the report, nothing else.
+  static_cast<void>(WriteAll(STDOUT_FILENO, text));
 }
 
 bool HeapMemoryPool::Reserve(std::size_t bytes) {

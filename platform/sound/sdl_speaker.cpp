@@ -39,7 +39,10 @@ std::unique_ptr<SdlSpeaker> SdlSpeaker::TryOpen() {
 }
 
 SdlSpeaker::SdlSpeaker(SDL_AudioDeviceID device, int rate, int device_samples)
-    : device_(device), rate_(rate), device_samples_(device_samples) {}
+    : device_(device),
+      rate_(rate),
+      device_samples_(device_samples),
+      tone_(static_cast<unsigned>(rate), kAmplitude) {}
 
 SdlSpeaker::~SdlSpeaker() {
   // What is queued is the end of the last wait, at most a device buffer or
@@ -53,12 +56,11 @@ SdlSpeaker::~SdlSpeaker() {
 }
 
 void SdlSpeaker::Sound(unsigned hertz) {
-  if (hertz_ != hertz) tone_samples_ = 0;
-  hertz_ = hertz;
+  tone_.Sound(hertz);
 }
 
 void SdlSpeaker::NoSound() {
-  hertz_ = 0;
+  tone_.NoSound();
 }
 
 void SdlSpeaker::Delay(unsigned milliseconds) {
@@ -91,14 +93,7 @@ void SdlSpeaker::Queue(unsigned milliseconds) {
   while (left > 0) {
     std::size_t count = 0;
     while (count < chunk.size() && count < left) {
-      std::int16_t sample = 0;
-      if (hertz_ != 0) {
-        const std::uint64_t half_periods =
-            tone_samples_ * 2 * hertz_ / static_cast<unsigned>(rate_);
-        sample = (half_periods % 2 == 0) ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-        ++tone_samples_;
-      }
-      chunk[count++] = sample;
+      chunk[count++] = tone_.NextSample();
     }
     if (SDL_QueueAudio(device_, chunk.data(), static_cast<Uint32>(count * sizeof(std::int16_t))) !=
         0)

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/speaker.h"
+#include "platform/square_wave.h"
 
 namespace gav {
 
@@ -37,8 +38,7 @@ class SdlSpeaker : public Speaker {
   SDL_AudioDeviceID device_;
   int rate_;
   int device_samples_;
-  unsigned hertz_ = 0;
-  std::uint64_t tone_samples_ = 0;
+  SquareWave tone_;
 };
 
 }  // namespace gav

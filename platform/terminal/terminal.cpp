@@ -37,8 +37,9 @@ struct ScreenModeSlot {
 };
 ScreenModeSlot screen_modes[Terminal::kScreenModeSlots];
 
-// write(2) until done or failed; safe in a signal handler.
-void WriteAll(int descriptor, const char* bytes, std::size_t length) {
+// write(2) until done or failed. Apart from platform/write_all.h because it
+// is called from signal handlers and waits out a full terminal.
+void WriteAllSignalSafe(int descriptor, const char* bytes, std::size_t length) {
   int attempts = 0;
   while (length > 0 && attempts < 64) {
     const ssize_t written = ::write(descriptor, bytes, length);
@@ -71,7 +72,7 @@ void HandBack() {
   if (descriptor < 0) return;
   if (!hung_up) {
     for (const ScreenModeSlot& slot : screen_modes) {
-      if (slot.in_use) WriteAll(descriptor, slot.leave, slot.leave_length);
+      if (slot.in_use) WriteAllSignalSafe(descriptor, slot.leave, slot.leave_length);
     }
   }
   ::tcsetattr(descriptor, TCSANOW, &found_mode);
@@ -83,7 +84,7 @@ void TakeAgain() {
   ::tcsetattr(descriptor, TCSANOW, &raw_mode);
   if (!hung_up) {
     for (const ScreenModeSlot& slot : screen_modes) {
-      if (slot.in_use) WriteAll(descriptor, slot.enter, slot.enter_length);
+      if (slot.in_use) WriteAllSignalSafe(descriptor, slot.enter, slot.enter_length);
     }
   }
 }
@@ -267,7 +268,7 @@ Terminal::~Terminal() {
 
 void Terminal::WriteRaw(std::string_view bytes) {
   if (hung_up) return;
-  WriteAll(descriptor_, bytes.data(), bytes.size());
+  WriteAllSignalSafe(descriptor_, bytes.data(), bytes.size());
 }
 
 bool Terminal::Gone() const {

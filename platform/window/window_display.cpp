@@ -14,10 +14,8 @@
 namespace gav {
 namespace {
 
-constexpr int kShapeWidth = 4;  // the old monitor's screen
-constexpr int kShapeHeight = 3;
 constexpr int kFirstWidth = 720;  // one window pixel a dot across
-constexpr int kFirstHeight = kFirstWidth * kShapeHeight / kShapeWidth;
+constexpr int kFirstHeight = kFirstWidth * kScreenAspectHeight / kScreenAspectWidth;
 static_assert(kFirstHeight == 540);
 
 // Eight pixels for each byte of a scan line, bit 7 the leftmost.
@@ -25,9 +23,10 @@ using ByteExpansion = std::array<std::array<std::uint32_t, 8>, 256>;
 constexpr ByteExpansion MakeByteExpansion() {
   ByteExpansion table{};
   for (int byte = 0; byte < 256; ++byte) {
+    const std::uint8_t line_byte = static_cast<std::uint8_t>(byte);
     for (int dot = 0; dot < 8; ++dot) {
       table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(dot)] =
-          ((byte >> (7 - dot)) & 1) ? kLitPixel : kDarkPixel;
+          LineDotLit(&line_byte, dot) ? kLitPixel : kDarkPixel;
     }
   }
   return table;
@@ -54,12 +53,13 @@ bool EnvironmentSet(const char* name) {
 WindowRect LetterboxRect(int width, int height) {
   if (width <= 0 || height <= 0) return {};
   WindowRect rect;
-  if (static_cast<long>(width) * kShapeHeight <= static_cast<long>(height) * kShapeWidth) {
+  if (static_cast<long>(width) * kScreenAspectHeight <=
+      static_cast<long>(height) * kScreenAspectWidth) {
     rect.width = width;
-    rect.height = std::max(1, width * kShapeHeight / kShapeWidth);
+    rect.height = std::max(1, width * kScreenAspectHeight / kScreenAspectWidth);
   } else {
     rect.height = height;
-    rect.width = std::max(1, height * kShapeWidth / kShapeHeight);
+    rect.width = std::max(1, height * kScreenAspectWidth / kScreenAspectHeight);
   }
   rect.x = (width - rect.width) / 2;
   rect.y = (height - rect.height) / 2;

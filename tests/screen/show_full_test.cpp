@@ -149,7 +149,7 @@ TEST(ShowFull, OriginOutsideIsDrawnAsTheNearestInside) {
   const Clamp cases[] = {
       {"FarRightAndDown", 300, 200, 17, 24},
       {"NegativeRow", 0, -5, 0, 0},
-      {"NegativeColumn", -1, 3, 17, 3},
+      {"NegativeColumn", -1, 3, 0, 3},
   };
   for (const Clamp& c : cases) {
     SCOPED_TRACE(c.name);

@@ -141,7 +141,7 @@ TEST(ShowWindow, OriginOutsideIsDrawnAsTheNearestInside) {
   const Clamp cases[] = {
       {"FarRightAndDown", 250, 250, 77, 82},
       {"NegativeRow", 30, -29, 30, 0},
-      {"NegativeColumn", -2, 29, 77, 29},
+      {"NegativeColumn", -2, 29, 0, 29},
   };
   for (const Clamp& c : cases) {
     SCOPED_TRACE(c.name);

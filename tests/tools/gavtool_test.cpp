@@ -30,7 +30,7 @@ struct PictureCase {
 Picture Ramp() {
   Picture picture{};
   for (int row = 0; row < 256; ++row)
-    for (int column = 0; column < 256; ++column) Put(picture, column, row, (column / 32) % 8);
+    for (int column = 0; column < 256; ++column) SetGrade(picture, column, row, (column / 32) % 8);
   return picture;
 }
 
@@ -106,7 +106,7 @@ GreyPixels Export(const Picture& picture, const std::vector<std::string>& option
 
 TEST(ExportPicture, GradesAsGreyLevels) {
   Picture picture{};
-  for (int grade = 0; grade < 8; ++grade) Put(picture, grade, 0, grade);
+  for (int grade = 0; grade < 8; ++grade) SetGrade(picture, grade, 0, grade);
   const GreyPixels image = Export(picture, {});
   ASSERT_EQ(image.width, 256);
   ASSERT_EQ(image.height, 256);
@@ -160,13 +160,13 @@ TEST(ExportView, WindowViewCells) {
 
 Picture ColumnZero() {
   Picture picture = Uniform(0x77);
-  for (int row = 0; row < 256; ++row) Put(picture, 0, row, row % 8);
+  for (int row = 0; row < 256; ++row) SetGrade(picture, 0, row, row % 8);
   return picture;
 }
 
 Picture SinglePixel() {
   Picture picture = Uniform(0x77);
-  Put(picture, 5, 0, 3);
+  SetGrade(picture, 5, 0, 3);
   return picture;
 }
 
@@ -226,7 +226,7 @@ const std::vector<std::pair<int, int>> kGradeSixPixels = {
 
 Picture GradeSixPicture() {
   Picture picture = Uniform(0x77);
-  for (const auto& [column, row] : kGradeSixPixels) Put(picture, column, row, 6);
+  for (const auto& [column, row] : kGradeSixPixels) SetGrade(picture, column, row, 6);
   return picture;
 }
 

@@ -123,13 +123,6 @@ inline std::vector<std::uint8_t> Text(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-// Sets pixel (column, row) to grade in a picture.
-inline void Put(Picture& picture, int column, int row, int grade) {
-  std::uint8_t& byte = picture[static_cast<std::size_t>(128 * row + column / 2)];
-  byte = column % 2 == 0 ? static_cast<std::uint8_t>((byte & 0x0F) | grade << 4)
-                         : static_cast<std::uint8_t>((byte & 0xF0) | grade);
-}
-
 inline Picture Uniform(std::uint8_t byte) {
   Picture picture;
   picture.fill(byte);

@@ -24,7 +24,7 @@ GreyImage PageImage(const HerculesPage& page, DotShape dots) {
     const int line = row * kPageHeight / height;
     const std::uint8_t* bytes = &page[LineOffset(line)];
     std::uint8_t* out = &image.pixels[static_cast<std::size_t>(row) * kPageWidth];
-    for (int x = 0; x < kPageWidth; ++x) out[x] = ((bytes[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0;
+    for (int x = 0; x < kPageWidth; ++x) out[x] = LineDotLit(bytes, x) ? 255 : 0;
   }
   return image;
 }

@@ -25,7 +25,8 @@ struct ExportOptions {
   DotShape dots = DotShape::kMonitor;
 };
 
-inline constexpr int kMonitorHeight = 540;  // 720 x 540 is 4:3
+// The page on a 4:3 screen one pixel a dot across: 720 x 540.
+inline constexpr int kMonitorHeight = kPageWidth * kScreenAspectHeight / kScreenAspectWidth;
 
 GreyImage PictureImage(const Picture& picture);
 GreyImage PageImage(const HerculesPage& page, DotShape dots);

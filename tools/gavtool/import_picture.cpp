@@ -118,15 +118,6 @@ class Resampler : public GreyRowSink {
   int row_ = 0;
 };
 
-void SetGrade(Picture& picture, int column, int row, int grade) {
-  std::uint8_t& byte = picture[static_cast<std::size_t>(kPictureRowBytes * row + column / 2)];
-  if (column % 2 == 0) {
-    byte = static_cast<std::uint8_t>((byte & 0x0F) | (grade << 4));
-  } else {
-    byte = static_cast<std::uint8_t>((byte & 0xF0) | grade);
-  }
-}
-
 }  // namespace
 
 int GradeOfGrey(float grey) {

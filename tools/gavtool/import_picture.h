@@ -16,6 +16,7 @@
 #include <span>
 
 #include "picture/picture.h"
+#include "platform/pc/page.h"
 
 namespace gav::tool {
 
@@ -34,9 +35,11 @@ struct ImportOptions {
   int background = 0;  // grade 0..7
 };
 
-// The monitor's shape of one picture pixel, width over height: three dots of
-// 4/720 of the screen's width by one and a half lines of 3/348 of its height.
-inline constexpr double kPixelAspect = 58.0 / 45.0;
+// The screen's shape of one picture pixel, width over height: three dots of
+// 1/720 of the screen's 4 by one and a half lines of 1/348 of its 3 (58/45).
+inline constexpr double kPixelAspect =
+    (3.0 * kScreenAspectWidth * kPageHeight) / (1.5 * kScreenAspectHeight * kPageWidth);
+static_assert(kPixelAspect == 58.0 / 45.0);
 
 // The nearest grade to a grey value of 0..255.
 int GradeOfGrey(float grey);

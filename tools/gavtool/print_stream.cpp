@@ -3,6 +3,7 @@
 #include "hardcopy/hard_copy.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/pc/printer_status.h"
 #include "platform/printer.h"
 
 namespace gav::tool {
@@ -12,11 +13,11 @@ class CollectingPrinter : public PrinterPort {
  public:
   std::vector<std::uint8_t> bytes;
   // Selected, not busy: the status a ready printer gives.
-  std::uint8_t ReadStatus() override { return 0x90; }
+  std::uint8_t ReadStatus() override { return pc::kStatusReady; }
   void Open() override {}
   std::uint8_t PrintCharacter(std::uint8_t byte) override {
     bytes.push_back(byte);
-    return 0x90;
+    return pc::kStatusReady;
   }
   void Close() override {}
 };

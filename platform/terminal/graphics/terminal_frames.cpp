@@ -12,12 +12,7 @@
 #include "platform/pc/page.h"
 
 namespace gav {
-namespace {
-
-constexpr int kShapeWidth = 4;
-constexpr int kShapeHeight = 3;
-
-}  // namespace
+namespace {}  // namespace
 
 Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   Placement placement;
@@ -26,15 +21,15 @@ Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   const long available_width = static_cast<long>(columns) * cell.width;
   const long available_height = static_cast<long>(usable_rows) * cell.height;
   long width = available_width;
-  long height = width * kShapeHeight / kShapeWidth;
+  long height = width * kScreenAspectHeight / kScreenAspectWidth;
   if (height > available_height) {
     height = available_height;
-    width = height * kShapeWidth / kShapeHeight;
+    width = height * kScreenAspectWidth / kScreenAspectHeight;
   }
   // A terminal that claims an enormous screen gets a frame of sane size.
   if (width > kLargestImageWidth) {
     width = kLargestImageWidth;
-    height = width * kShapeHeight / kShapeWidth;
+    height = width * kScreenAspectHeight / kScreenAspectWidth;
   }
   if (width <= 0 || height <= 0) return placement;
   placement.pixel_width = static_cast<int>(width);
@@ -75,8 +70,7 @@ Bitmap ScalePage(const HerculesPage& page, int width, int height) {
     }
     for (int x = 0; x < bitmap.width; ++x) {
       const int dot = source_column[static_cast<std::size_t>(x)];
-      if ((source[dot / 8] >> (7 - dot % 8)) & 1)
-        row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (LineDotLit(source, dot)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     }
   }
   return bitmap;
@@ -271,7 +265,7 @@ std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int col
   for (int line = 0; line < kPageHeight; ++line) {
     const std::uint8_t* source = page.data() + LineOffset(line);
     for (int x = 0; x < kPageWidth; ++x) {
-      const std::uint8_t value = ((source[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0;
+      const std::uint8_t value = LineDotLit(source, x) ? 255 : 0;
       *out++ = value;
       *out++ = value;
       *out++ = value;
