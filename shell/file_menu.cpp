@@ -46,7 +46,7 @@ void DirectoryChoice(Globals& globals, Devices devices) {
   globals.FileName = WithSeparator(globals.FileName);
   globals.PathPrefix = globals.FileName;
 
-  // The whole pattern is searched: cut to 79 characters it would name another directory.
+  // The whole pattern is searched: cut short it would name another directory.
   const std::string pattern = globals.FileName + std::string(kPicturePattern);
   bool found = devices.directory.FindFirst(pattern, kListingAttributes, globals.SearchEntry);
   NewLine(port);
@@ -57,7 +57,7 @@ void DirectoryChoice(Globals& globals, Devices devices) {
   NewLine(port);
 
   Prompt(port, kSelectPrompt, globals.FileName, globals.line_input);
-  // The whole path is kept: cut to a string's old 255 characters it would name another file.
+  // The whole path is kept, however long: cut short it would name another file.
   globals.FileName = globals.PathPrefix + globals.FileName;
 }
 

@@ -1,4 +1,4 @@
-// The console's line input: one typed line with the old editing keys.
+// The console's line input: one typed line with the PC's editing keys.
 //
 //   0Dh        Enter: ends the line, CR LF on the screen
 //   08h, 13h   Backspace, Ctrl-S: removes the last character

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The old command tail's rule: an argument of blanks and control characters is none.
+// An argument of blanks and control characters is none, as in a command tail.
 std::string_view FirstArgument(int argc, char** argv) {
   if (argc < 2) return {};
   const std::string_view argument = argv[1];

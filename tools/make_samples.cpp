@@ -12,13 +12,14 @@
 #include <string>
 
 #include "picture/picture.h"
+#include "platform/pc/page.h"
 
 namespace {
 
 using gav::Picture;
 
-constexpr int kShownColumns = 240;
-constexpr int kShownRows = 232;
+constexpr int kShownColumns = gav::kShownArea.columns;
+constexpr int kShownRows = gav::kShownArea.rows;
 
 // Fills the shown area from a function of (column, row).
 Picture Paint(const std::function<int(int, int)>& grade_at) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "platform/utf8.h"
 
 namespace gav {
 namespace {
@@ -91,23 +92,12 @@ std::string WindowTitle(std::string_view picture_name) {
   title += " - ";
   std::size_t position = 0;
   while (position < picture_name.size()) {
-    const auto lead = static_cast<std::uint8_t>(picture_name[position]);
-    std::size_t length = 0;
-    if (lead >= 0x20 && lead < 0x7F)
-      length = 1;
-    else if (lead >= 0xC2 && lead < 0xE0)
-      length = 2;
-    else if (lead >= 0xE0 && lead < 0xF0)
-      length = 3;
-    else if (lead >= 0xF0 && lead < 0xF5)
-      length = 4;
-    bool well_formed = length > 0 && position + length <= picture_name.size();
-    for (std::size_t index = 1; well_formed && index < length; ++index) {
-      well_formed = (static_cast<std::uint8_t>(picture_name[position + index]) & 0xC0) == 0x80;
-    }
-    if (well_formed) {
-      title.append(picture_name.substr(position, length));
-      position += length;
+    const Utf8Character character = DecodeUtf8(picture_name.substr(position));
+    const bool shown =
+        character.length != 0 && character.code_point >= 0x20 && character.code_point != 0x7F;
+    if (shown) {
+      title.append(picture_name.substr(position, character.length));
+      position += character.length;
     } else {
       title += '?';
       ++position;

@@ -2,9 +2,9 @@
 //
 // The window exists only while graphics mode is on: Open creates it (the
 // video subsystem is started at the first Open, never at program start) and
-// Close destroys it. It shows the 720 x 348 page dot for dot with the shape
-// of the old monitor, where the page filled a 4:3 screen (a dot about 1.55
-// times as tall as wide): scaled by nearest neighbour into the largest 4:3
+// Close destroys it. It shows the 720 x 348 page dot for dot at the screen's
+// shape, where the page fills a 4:3 area (a dot about 1.55 times as tall as
+// wide): scaled by nearest neighbour into the largest 4:3
 // area of the window, black bars around it, redrawn on expose and resize.
 // A lit dot is white.
 //

@@ -1,7 +1,7 @@
 // Printers that fail under the built gav: a printer file on a file system
 // that fills up, the full device, a FIFO whose reader quits in the middle of
 // a copy, a terminal device whose far end closes. A lost byte is lost
-// without notice, as the old printer port lost it: the viewing goes on, the
+// without notice, as a printer port loses it: the viewing goes on, the
 // next key works, the program ends normally, and the printer file holds its
 // earlier bytes followed by the beginning of the stream, never anything else.
 #include <fcntl.h>

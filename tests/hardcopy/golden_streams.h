@@ -3,8 +3,8 @@
 // The column-0 picture is white (77h) but for column 0, where row r has
 // grade r mod 8. Its first mode-3 copy after start-up draws every dot from
 // the dither generator starting at state 0; the column bytes below were
-// worked out independently of gav and agree with the documented band 0
-// (FAh E0h) and the documented length of 237 bytes.
+// worked out by hand from the generator and the cell tables: band 0 is
+// FAh E0h and the whole stream 237 bytes.
 #pragma once
 
 #include <cstdint>

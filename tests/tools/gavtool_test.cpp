@@ -189,7 +189,7 @@ TEST(Print, ModeTwoToStandardOutputMatchesGolden) {
   EXPECT_EQ(run.out, expected);
 }
 
-// Stream lengths of uniform pictures, from the table of hard-copy lengths.
+// Stream lengths of uniform pictures, worked out by hand from the band layout of each mode.
 TEST(Print, UniformPictureLengths) {
   const struct {
     const char* name;

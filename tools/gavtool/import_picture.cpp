@@ -67,8 +67,9 @@ class Resampler : public GreyRowSink {
   Resampler(const ImportOptions& options) : options_(options) {}
 
   void Begin(int width, int height) override {
-    const int area_width = options_.area == ImportArea::kPicture ? kPictureColumns : 240;
-    const int area_height = options_.area == ImportArea::kPicture ? kPictureRows : 232;
+    const int area_width =
+        options_.area == ImportArea::kPicture ? kPictureColumns : kShownArea.columns;
+    const int area_height = options_.area == ImportArea::kPicture ? kPictureRows : kShownArea.rows;
     output_width = area_width;
     output_height = area_height;
     if (options_.aspect == Aspect::kKeep) {

@@ -1,9 +1,9 @@
 // The page as terminal output: where it goes, and the bytes that draw it.
 //
-// The page is scaled to the screen with the old monitor's 4:3 shape (the
-// 720 x 348 page filled a 4:3 screen), by nearest neighbour so dots stay
-// sharp. Three encodings, all of a one-bit bitmap whose rows are packed bits,
-// the leftmost dot in bit 7 and a set bit a lit (white) dot, as in the page:
+// The page is scaled to the screen at the screen's 4:3 shape (the 720 x 348
+// page fills a 4:3 screen), by nearest neighbour so dots stay sharp. Three encodings, all of a
+// one-bit bitmap whose rows are packed bits, the leftmost dot in bit 7 and a set bit a lit (white)
+// dot, as in the page:
 //
 //   sixel    libsixel, its PAL1 pixel format taking the rows as they are; two
 //            colours, black 0 and white 1, square pixels declared by the
