@@ -15,6 +15,7 @@
 
 namespace gav {
 
-void LoadPicture(std::string_view file_name, Picture& pic, FileSystem& files, ConsolePort console);
+void LoadPicture(std::string_view file_name, Picture& picture, FileSystem& files,
+                 ConsolePort console);
 
 }  // namespace gav

@@ -31,4 +31,14 @@ void EndLine(ConsolePort port) {
   port.console.NewLine();
 }
 
+void WriteChecked(ConsolePort port, std::string_view text) {
+  WriteText(port, text);
+  IoCheck(0, check::kConsoleWrite);
+}
+
+void EndLineChecked(ConsolePort port) {
+  EndLine(port);
+  IoCheck(0, check::kConsoleWrite);
+}
+
 }  // namespace gav

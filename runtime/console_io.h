@@ -38,4 +38,10 @@ std::uint8_t ReadKey(ConsolePort port);
 void WriteText(ConsolePort port, std::string_view text);
 void EndLine(ConsolePort port);
 
+// A console text operation and the fatal check that follows it. On Linux a
+// console write reports no error, so the check never ends the program; it
+// stands where every console text operation has it.
+void WriteChecked(ConsolePort port, std::string_view text);
+void EndLineChecked(ConsolePort port);
+
 }  // namespace gav

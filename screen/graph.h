@@ -26,7 +26,6 @@ inline constexpr int kGrOk = 0;
 inline constexpr int kGrNotDetected = -2;
 inline constexpr int kGrFileNotFound = -3;
 inline constexpr int kGrInvalidDriver = -4;
-inline constexpr int kGrNoLoadMem = -5;
 
 struct GraphState {
   bool initialised = false;

@@ -114,14 +114,14 @@ Word LoadLittleEndian(const std::uint8_t* bytes) {
 
 // Machines with AVX2 work four words in one instruction; others two.
 __attribute__((target_clones("avx2", "default"))) void ShowFull(HerculesPage& page,
-                                                                const Picture& pic, std::int16_t x,
-                                                                std::int16_t y) {
+                                                                const Picture& picture,
+                                                                std::int16_t x, std::int16_t y) {
   const Origin origin = NearestOrigin(x, y, kFullViewOrigins);
   // Only the byte within the row counts: an odd x draws as x - 1.
   std::size_t source = static_cast<std::size_t>(origin.x / 2 + kPictureRowBytes * origin.y);
   std::size_t offset = 0;
   for (int row = 0; row < kRowsShown; ++row) {
-    DrawRow(pic.data() + source, page.data() + offset);
+    DrawRow(picture.data() + source, page.data() + offset);
     source += kPictureRowBytes;
     offset += kLineBytes;
     if (row % 2 == 0) {

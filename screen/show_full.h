@@ -14,6 +14,6 @@
 
 namespace gav {
 
-void ShowFull(HerculesPage& page, const Picture& pic, std::int16_t x, std::int16_t y);
+void ShowFull(HerculesPage& page, const Picture& picture, std::int16_t x, std::int16_t y);
 
 }  // namespace gav

@@ -93,14 +93,14 @@ constexpr int kBlockStarts[] = {0, 32, kBytesPerRow - 32};
 
 // Machines with AVX2 work a block in one instruction; others in two.
 __attribute__((target_clones("avx2", "default"))) void ShowWindow(HerculesPage& page,
-                                                                  const Picture& pic,
+                                                                  const Picture& picture,
                                                                   std::int16_t x, std::int16_t y) {
   const Origin origin = NearestOrigin(x, y, kWindowViewOrigins);
   // Only the byte within the row counts: an odd x draws as x - 1.
   std::size_t source = static_cast<std::size_t>(origin.x / 2 + kPictureRowBytes * origin.y);
   std::size_t offset = 0;
   for (int row = 0; row < kWindowRows; ++row) {
-    const std::uint8_t* from = pic.data() + source;
+    const std::uint8_t* from = picture.data() + source;
     std::uint8_t* top = page.data() + offset;
     std::uint8_t* bottom = top + kBottomLine;
     DrawRow(from, top, bottom);

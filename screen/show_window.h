@@ -12,6 +12,6 @@
 
 namespace gav {
 
-void ShowWindow(HerculesPage& page, const Picture& pic, std::int16_t x, std::int16_t y);
+void ShowWindow(HerculesPage& page, const Picture& picture, std::int16_t x, std::int16_t y);
 
 }  // namespace gav

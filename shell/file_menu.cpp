@@ -10,19 +10,9 @@ std::uint8_t UpperCase(std::uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
-void Write(ConsolePort port, std::string_view text) {
-  WriteText(port, text);
-  IoCheck(0, check::kConsoleWrite);
-}
-
-void NewLine(ConsolePort port) {
-  EndLine(port);
-  IoCheck(0, check::kConsoleWrite);
-}
-
 void Prompt(ConsolePort port, std::string_view prompt, std::string& target,
             LineInputBuffer& buffer) {
-  Write(port, prompt);
+  WriteChecked(port, prompt);
   target = ReadLine(port, buffer);
 }
 
@@ -49,12 +39,12 @@ void DirectoryChoice(Globals& globals, Devices devices) {
   // The whole pattern is searched: cut short it would name another directory.
   const std::string pattern = globals.FileName + std::string(kPicturePattern);
   bool found = devices.directory.FindFirst(pattern, kListingAttributes, globals.SearchEntry);
-  NewLine(port);
+  EndLineChecked(port);
   while (found) {
-    Write(port, RightAligned(globals.SearchEntry.name, kListingField));
+    WriteChecked(port, RightAligned(globals.SearchEntry.name, kListingField));
     found = devices.directory.FindNext(globals.SearchEntry);
   }
-  NewLine(port);
+  EndLineChecked(port);
 
   Prompt(port, kSelectPrompt, globals.FileName, globals.line_input);
   // The whole path is kept, however long: cut short it would name another file.
@@ -63,9 +53,9 @@ void DirectoryChoice(Globals& globals, Devices devices) {
 
 void RunFileMenu(Globals& globals, Devices devices) {
   const ConsolePort port{devices.keyboard, devices.console};
-  Write(port, kMenuLine);
+  WriteChecked(port, kMenuLine);
   globals.Key = UpperCase(ReadKey(port));
-  NewLine(port);
+  EndLineChecked(port);
   if (globals.Key == kAnotherFile) {
     Prompt(port, kFileNamePrompt, globals.FileName, globals.line_input);
   } else if (globals.Key == kDirectory) {

@@ -17,10 +17,8 @@ namespace gav {
 namespace {
 
 void WriteLine(ConsolePort port, std::string_view text) {
-  WriteText(port, text);
-  IoCheck(0, check::kConsoleWrite);
-  EndLine(port);
-  IoCheck(0, check::kConsoleWrite);
+  WriteChecked(port, text);
+  EndLineChecked(port);
 }
 
 void AllocatePicture(Globals& globals, MemoryPool& memory) {

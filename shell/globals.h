@@ -1,4 +1,6 @@
 // The program-wide variables. main owns the one Globals and passes it down.
+// Members the viewer's rules name keep those names (FileName, Pic, KeyCount,
+// DitherSeed ...); the rest (graph, line_input, page) are snake_case.
 #pragma once
 
 #include <array>

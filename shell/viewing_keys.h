@@ -29,7 +29,6 @@ namespace gav {
 //       29   left     Center   right
 //       58   Down-left Down    Down-right
 struct WindowPosition {
-  std::string_view name;
   std::int16_t x;
   std::int16_t y;
 };
@@ -46,17 +45,13 @@ enum WindowPositionIndex : std::uint8_t {
   kDownRight,
 };
 
+// clang-format off
 inline constexpr std::array<WindowPosition, 9> WindowPositions = {{
-    {"Up-left", 0, 0},
-    {"Up", 30, 0},
-    {"Up-right", 60, 0},
-    {"left", 0, 29},
-    {"Center", 30, 29},
-    {"right", 60, 29},
-    {"Down-left", 0, 58},
-    {"Down", 30, 58},
-    {"Down-right", 60, 58},
+    {0, 0},  {30, 0},  {60, 0},   // Up-left, Up, Up-right
+    {0, 29}, {30, 29}, {60, 29},  // left, Center, right
+    {0, 58}, {30, 58}, {60, 58},  // Down-left, Down, Down-right
 }};
+// clang-format on
 
 enum class ViewingAction : std::uint8_t {
   kWindow,      // ShowWindow at WindowPositions[argument]
@@ -68,7 +63,6 @@ enum class ViewingAction : std::uint8_t {
 struct ViewingKey {
   std::array<std::uint8_t, 3> codes;
   std::size_t code_count;
-  std::string_view keys;  // the keys that give these codes
   ViewingAction action;
   std::uint8_t argument;
 };
@@ -77,19 +71,19 @@ struct ViewingKey {
 // of the numeric pad (NumLock off) and its digits (NumLock on) share a row;
 // upper-case letters and ";<=" are the characters of the same codes.
 inline constexpr std::array<ViewingKey, 13> kViewingKeys = {{
-    {{pc::scan::kHome, '7'}, 2, "Home G 7", ViewingAction::kWindow, kUpLeft},
-    {{pc::scan::kPgUp, '9'}, 2, "PgUp I 9", ViewingAction::kWindow, kUpRight},
-    {{pc::scan::kEnd, '1'}, 2, "End O 1", ViewingAction::kWindow, kDownLeft},
-    {{pc::scan::kPgDn, '3'}, 2, "PgDn Q 3", ViewingAction::kWindow, kDownRight},
-    {{pc::scan::kIns, '0', '5'}, 3, "Ins R 0 5", ViewingAction::kWindow, kCenter},
-    {{pc::scan::kUp, '8'}, 2, "Up H 8", ViewingAction::kWindow, kUp},
-    {{pc::scan::kLeft, '4'}, 2, "Left K 4", ViewingAction::kWindow, kLeft},
-    {{pc::scan::kRight, '6'}, 2, "Right M 6", ViewingAction::kWindow, kRight},
-    {{pc::scan::kDown, '2'}, 2, "Down P 2", ViewingAction::kWindow, kDown},
-    {{pc::scan::kF1}, 1, "F1 ;", ViewingAction::kHardCopy, 1},
-    {{pc::scan::kF2}, 1, "F2 <", ViewingAction::kHardCopy, 2},
-    {{pc::scan::kF3}, 1, "F3 =", ViewingAction::kHardCopy, 3},
-    {{pc::scan::kDel, '.'}, 2, "Del S .", ViewingAction::kFullScreen, 0},
+    {{pc::scan::kHome, '7'}, 2, ViewingAction::kWindow, kUpLeft},      // Home G 7
+    {{pc::scan::kPgUp, '9'}, 2, ViewingAction::kWindow, kUpRight},     // PgUp I 9
+    {{pc::scan::kEnd, '1'}, 2, ViewingAction::kWindow, kDownLeft},     // End O 1
+    {{pc::scan::kPgDn, '3'}, 2, ViewingAction::kWindow, kDownRight},   // PgDn Q 3
+    {{pc::scan::kIns, '0', '5'}, 3, ViewingAction::kWindow, kCenter},  // Ins R 0 5
+    {{pc::scan::kUp, '8'}, 2, ViewingAction::kWindow, kUp},            // Up H 8
+    {{pc::scan::kLeft, '4'}, 2, ViewingAction::kWindow, kLeft},        // Left K 4
+    {{pc::scan::kRight, '6'}, 2, ViewingAction::kWindow, kRight},      // Right M 6
+    {{pc::scan::kDown, '2'}, 2, ViewingAction::kWindow, kDown},        // Down P 2
+    {{pc::scan::kF1}, 1, ViewingAction::kHardCopy, 1},                 // F1 ;
+    {{pc::scan::kF2}, 1, ViewingAction::kHardCopy, 2},                 // F2 <
+    {{pc::scan::kF3}, 1, ViewingAction::kHardCopy, 3},                 // F3 =
+    {{pc::scan::kDel, '.'}, 2, ViewingAction::kFullScreen, 0},         // Del S .
 }};
 
 inline constexpr std::uint8_t kViewingEnded = 0xFF;

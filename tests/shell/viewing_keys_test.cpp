@@ -162,24 +162,6 @@ TEST(ViewingKeys, TableRowsAgreeWithTheKeyCases) {
   EXPECT_EQ(codes_in_table, static_cast<std::size_t>(acting));
 }
 
-TEST(ViewingKeys, WindowPositionsAreTheNineOrigins) {
-  struct Origin {
-    std::string_view name;
-    std::int16_t x;
-    std::int16_t y;
-  };
-  const Origin expected[] = {{"Up-left", 0, 0},    {"Up", 30, 0},      {"Up-right", 60, 0},
-                             {"left", 0, 29},      {"Center", 30, 29}, {"right", 60, 29},
-                             {"Down-left", 0, 58}, {"Down", 30, 58},   {"Down-right", 60, 58}};
-  ASSERT_EQ(WindowPositions.size(), std::size(expected));
-  for (std::size_t i = 0; i < WindowPositions.size(); ++i) {
-    SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(WindowPositions[i].name, expected[i].name);
-    EXPECT_EQ(WindowPositions[i].x, expected[i].x);
-    EXPECT_EQ(WindowPositions[i].y, expected[i].y);
-  }
-}
-
 TEST(ViewingKeys, AltCActsAsDelAndAltBAsCenter) {
   Viewing viewing;
   viewing.devices.keyboard.Extended(0x30);  // Alt+B

@@ -2,6 +2,8 @@
 //
 // Opens a small window and prints, one line per key, the code gav would read
 // for each key typed into it, until Ctrl-C, Ctrl-Break or the window closes.
+#include "platform/window/window_keys.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/window_keys.h"
 #include "tools/gavtool/gavtool.h"
 
 namespace gav::tool {
