@@ -131,10 +131,9 @@ void FuzzKeyDecoder(std::span<const std::uint8_t> input) {
     Require(keys <= 2 * fed, "more keys than the bytes can make");
   }
   // The report parser on the raw input taken as a reply.
-  int height = 0;
-  int width = 0;
-  IsWindowReport(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), 6,
-                 &height, &width);
+  const std::string_view raw(reinterpret_cast<const char*>(input.data()), input.size());
+  CheckWindowReport(raw, 4);
+  CheckWindowReport(raw, 6);
 }
 
 }  // namespace gav::fuzz
