@@ -53,14 +53,42 @@ void CheckKeys(const std::vector<std::uint8_t>& keys) {
   }
 }
 
+// The first number of a CSI reply, read digit by digit (leading zeros count
+// for nothing, as terminals may send them); -1 where the reply does not lead
+// with digits and a ';'.
+int LeadingNumber(std::string_view reply) {
+  const std::size_t semicolon = reply.find(';', 2);
+  if (semicolon == std::string_view::npos || semicolon == 2) return -1;
+  int value = 0;
+  for (const char digit : reply.substr(2, semicolon - 2)) {
+    if (digit < '0' || digit > '9') return -1;
+    value = std::min(value * 10 + (digit - '0'), 1000);  // any kind past 1000 is as wrong
+  }
+  return value;
+}
+
+// A reply taken as a window report of one kind says that kind, and its two
+// numbers, written out plainly, read back as the same report.
+void CheckWindowReport(std::string_view reply, int kind) {
+  int height = 0;
+  int width = 0;
+  if (!IsWindowReport(reply, kind, &height, &width)) return;
+  Require(LeadingNumber(reply) == kind, "a window report whose first number is not its kind");
+  const std::string plain = "\x1b[" + std::to_string(kind) + ";" + std::to_string(height) + ";" +
+                            std::to_string(width) + "t";
+  int plain_height = 0;
+  int plain_width = 0;
+  Require(IsWindowReport(plain, kind, &plain_height, &plain_width) && plain_height == height &&
+              plain_width == width,
+          "a window report whose numbers do not read back");
+}
+
 void CheckReplies(const std::vector<std::string>& replies) {
   for (const std::string& reply : replies) {
     Require(reply.size() >= 2 && reply[0] == '\x1b', "a reply that does not begin with ESC");
     Require(reply.size() <= KeyDecoder::kMaxString + 2, "a reply longer than the limit");
-    int height = 0;
-    int width = 0;
-    if (IsWindowReport(reply, 4, &height, &width))
-      Require(reply.find("4;") == 2, "a window report that does not say 4");
+    CheckWindowReport(reply, 4);
+    CheckWindowReport(reply, 6);
     IsDeviceAttributes(reply);
     IsGraphicsReply(reply);
   }
@@ -103,10 +131,9 @@ void FuzzKeyDecoder(std::span<const std::uint8_t> input) {
     Require(keys <= 2 * fed, "more keys than the bytes can make");
   }
   // The report parser on the raw input taken as a reply.
-  int height = 0;
-  int width = 0;
-  IsWindowReport(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), 6,
-                 &height, &width);
+  const std::string_view raw(reinterpret_cast<const char*>(input.data()), input.size());
+  CheckWindowReport(raw, 4);
+  CheckWindowReport(raw, 6);
 }
 
 }  // namespace gav::fuzz
