@@ -240,7 +240,7 @@ std::set<std::pair<int, int>> ExpectedDots() {
 TEST(PreviewOfPrint, DotsExactlyWhereTheBandsPutThem) {
   const std::vector<std::uint8_t> stream = tool::PrintStream(GradeSixPicture(), 1);
   DotSet printed;
-  const auto warnings = tool::InterpretEscp(stream, printed);
+  const auto warnings = tool::InterpretEscp(stream, printed).warnings;
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(printed.dots, ExpectedDots());
 }

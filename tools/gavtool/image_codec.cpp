@@ -361,6 +361,27 @@ class NetpbmReader {
   std::vector<float> grey_;
 };
 
+// P4: a set bit is black, rows padded to whole bytes.
+std::vector<std::uint8_t> EncodePbm(const GreyImage& image) {
+  const std::string header =
+      "P4\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+  const std::size_t row_bytes = (static_cast<std::size_t>(image.width) + 7) / 8;
+  std::vector<std::uint8_t> bytes(header.begin(), header.end());
+  bytes.resize(header.size() + row_bytes * static_cast<std::size_t>(image.height), 0);
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* row = &bytes[header.size() + row_bytes * static_cast<std::size_t>(y)];
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t grey = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+      if (grey != 0 && grey != 255)
+        throw ToolError(
+            "a PBM image holds black and white only, and this one has grey: write a "
+            ".pgm or .png");
+      if (grey == 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return bytes;
+}
+
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 }  // namespace
@@ -378,6 +399,7 @@ void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink) {
 
 std::vector<std::uint8_t> EncodeImage(const GreyImage& image, ImageFormat format) {
   std::vector<std::uint8_t> bytes;
+  if (format == ImageFormat::kPbm) return EncodePbm(image);
   if (format == ImageFormat::kPgm) {
     const std::string header =
         "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";

@@ -39,8 +39,9 @@ struct GreyImage {
   std::vector<std::uint8_t> pixels;  // row by row, 0 black to 255 white
 };
 
-enum class ImageFormat { kPng, kPgm };
+enum class ImageFormat { kPng, kPgm, kPbm };
 
+// A PBM holds black and white only: an image with grey in it throws ToolError.
 std::vector<std::uint8_t> EncodeImage(const GreyImage& image, ImageFormat format);
 
 }  // namespace gav::tool
