@@ -8,16 +8,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/monitor_shape.h"
 #include "platform/terminal/graphics/display_chain.h"
 #include "screen/hercules_page.h"
 
 namespace gav {
 namespace {
 
-constexpr int kShapeWidth = 4;  // the old monitor's screen
-constexpr int kShapeHeight = 3;
 constexpr int kFirstWidth = 720;  // one window pixel a dot across
-constexpr int kFirstHeight = kFirstWidth * kShapeHeight / kShapeWidth;
+constexpr int kFirstHeight = kFirstWidth * kMonitorShapeHeight / kMonitorShapeWidth;
 static_assert(kFirstHeight == 540);
 
 // Eight pixels for each byte of a scan line, bit 7 the leftmost.
@@ -54,12 +53,13 @@ bool EnvironmentSet(const char* name) {
 WindowRect LetterboxRect(int width, int height) {
   if (width <= 0 || height <= 0) return {};
   WindowRect rect;
-  if (static_cast<long>(width) * kShapeHeight <= static_cast<long>(height) * kShapeWidth) {
+  if (static_cast<long>(width) * kMonitorShapeHeight <=
+      static_cast<long>(height) * kMonitorShapeWidth) {
     rect.width = width;
-    rect.height = std::max(1, width * kShapeHeight / kShapeWidth);
+    rect.height = std::max(1, width * kMonitorShapeHeight / kMonitorShapeWidth);
   } else {
     rect.height = height;
-    rect.width = std::max(1, height * kShapeWidth / kShapeHeight);
+    rect.width = std::max(1, height * kMonitorShapeWidth / kMonitorShapeHeight);
   }
   rect.x = (width - rect.width) / 2;
   rect.y = (height - rect.height) / 2;

@@ -9,15 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/monitor_shape.h"
 #include "screen/hercules_page.h"
 
 namespace gav {
-namespace {
-
-constexpr int kShapeWidth = 4;
-constexpr int kShapeHeight = 3;
-
-}  // namespace
 
 Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   Placement placement;
@@ -26,15 +21,15 @@ Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   const long available_width = static_cast<long>(columns) * cell.width;
   const long available_height = static_cast<long>(usable_rows) * cell.height;
   long width = available_width;
-  long height = width * kShapeHeight / kShapeWidth;
+  long height = width * kMonitorShapeHeight / kMonitorShapeWidth;
   if (height > available_height) {
     height = available_height;
-    width = height * kShapeWidth / kShapeHeight;
+    width = height * kMonitorShapeWidth / kMonitorShapeHeight;
   }
   // A terminal that claims an enormous screen gets a frame of sane size.
   if (width > kLargestImageWidth) {
     width = kLargestImageWidth;
-    height = width * kShapeHeight / kShapeWidth;
+    height = width * kMonitorShapeHeight / kMonitorShapeWidth;
   }
   if (width <= 0 || height <= 0) return placement;
   placement.pixel_width = static_cast<int>(width);
@@ -56,12 +51,11 @@ Bitmap ScalePage(const VideoPage& page, int width, int height) {
   // Which page dot lies under the centre of each bitmap column.
   std::vector<int> source_column(static_cast<std::size_t>(bitmap.width));
   for (int x = 0; x < bitmap.width; ++x) {
-    source_column[static_cast<std::size_t>(x)] =
-        static_cast<int>((2L * x + 1) * kPageWidth / (2L * bitmap.width));
+    source_column[static_cast<std::size_t>(x)] = NearestSource(x, bitmap.width, kPageWidth);
   }
   int previous_line = -1;
   for (int y = 0; y < bitmap.height; ++y) {
-    const int line = static_cast<int>((2L * y + 1) * kPageHeight / (2L * bitmap.height));
+    const int line = NearestSource(y, bitmap.height, kPageHeight);
     std::uint8_t* row = bitmap.bits.data() + static_cast<std::size_t>(y) * bitmap.row_bytes;
     if (line == previous_line) {
       std::memcpy(row, row - bitmap.row_bytes, static_cast<std::size_t>(bitmap.row_bytes));
