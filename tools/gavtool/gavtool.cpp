@@ -34,7 +34,8 @@ constexpr const char* kMainHelp =
     "and previews printed pages.\n"
     "\n"
     "Commands:\n"
-    "  import IMAGE OUT.PIC        a PNG or netpbm image as a picture\n"
+    "  import IMAGE OUT.PIC        a PNG, JPEG, GIF, BMP, TIFF, WebP or netpbm image\n"
+    "                              as a picture\n"
     "  export IN.PIC OUT.png       a picture, or the page gav shows of it, as an image\n"
     "  print IN.PIC --mode 1|2|3   the hard-copy stream gav sends to the printer\n"
     "  preview STREAM OUT.png      the page an 8-pin ESC/P printer prints for a stream\n"
@@ -46,16 +47,19 @@ constexpr const char* kMainHelp =
 
 constexpr const char* kImportHelp =
     "Usage: gavtool import [OPTIONS] IMAGE OUT.PIC\n"
-    "Makes a .PIC picture of a PNG, PBM, PGM, PPM or PAM image.\n"
-    "The image is scaled (an area filter when shrinking, bilinear when enlarging),\n"
-    "made grey (Rec. 601 luma) and put on the eight grades, grade g being grey\n"
-    "255 g / 7; each grey goes to the nearest grade.\n"
+    "Makes a .PIC picture of a PNG, JPEG, GIF, BMP, TIFF, WebP, PBM, PGM, PPM or\n"
+    "PAM image (recognised by content). The image keeps its shape as the monitor\n"
+    "shows it, centred in the area, and is scaled (an area filter when shrinking,\n"
+    "bilinear when enlarging), made grey (Rec. 601 luma), laid over the\n"
+    "background where it is transparent, and put on the eight grades, grade g\n"
+    "being grey 255 g / 7; each grey goes to the nearest grade.\n"
     "\n"
-    "  --area picture|shown     fill all 256 x 256 pixels (default), or the\n"
-    "                           240 x 232 that gav shows and prints\n"
-    "  --keep-aspect            keep the image's shape as the monitor shows it,\n"
-    "                           centred in the area; the rest is background\n"
-    "  --background G           the grade 0-7 outside the image (default 0)\n"
+    "  --area picture|shown     the 256 x 256 picture (default), or the 240 x 232\n"
+    "                           that gav shows and prints\n"
+    "  --fill                   stretch the image over the whole area\n"
+    "  --keep-aspect            keep the image's shape (the default)\n"
+    "  --background G           the grade 0-7 around and under the image\n"
+    "                           (default 7, white)\n"
     "  --dither none|floyd-steinberg\n"
     "                           error diffusion onto the grades (default none)\n"
     "  --help                   this text\n";
@@ -233,7 +237,7 @@ std::string NameOf(const std::string& path) {
 
 int Import(const std::vector<std::string>& words) {
   const CommandLine line =
-      Parse(words, {"--area", "--background", "--dither"}, {"--keep-aspect"}, {});
+      Parse(words, {"--area", "--background", "--dither"}, {"--keep-aspect", "--fill"}, {});
   if (line.help) {
     std::fputs(kImportHelp, stdout);
     return kExitSuccess;
@@ -260,12 +264,14 @@ int Import(const std::vector<std::string>& words) {
   }
   if (auto background = line.values.find("--background"); background != line.values.end())
     options.background = NumberIn(background->second, 0, 7, "--background");
-  if (line.flags.contains("--keep-aspect")) options.aspect = Aspect::kKeep;
+  if (line.flags.contains("--fill") && line.flags.contains("--keep-aspect"))
+    throw UsageError{"--fill and --keep-aspect contradict each other"};
+  if (line.flags.contains("--fill")) options.aspect = Aspect::kStretch;
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
   RefuseTerminalOutput(output);
   RefuseSameFile(input, output);
-  const std::vector<std::uint8_t> image = ReadWholeFile(input);
+  FileSource image(input);
   Picture picture;
   try {
     picture = ImportPicture(image, options);
