@@ -155,10 +155,10 @@ void PreviewModeOne(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const gav::tool::PreviewImage preview =
-        gav::tool::RenderPreview(stream, gav::tool::kDefaultPreviewDpi);
+    const gav::tool::GreyImage page =
+        gav::tool::RenderPreviewPage(stream, gav::tool::kDefaultPreviewDpi, 1);
     const std::vector<std::uint8_t> png =
-        gav::tool::EncodeImage(preview.image, gav::tool::ImageFormat::kPng);
+        gav::tool::EncodeImage(page, gav::tool::ImageFormat::kPng);
     benchmark::DoNotOptimize(png.data());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     total += took.count();

@@ -34,27 +34,28 @@ void FuzzPreview(std::span<const std::uint8_t> input) {
   const std::span<const std::uint8_t> stream = reader.Rest();
 
   CheckingSink sink;
-  const std::vector<tool::PreviewWarning> warnings = tool::InterpretEscp(stream, sink);
-  for (const tool::PreviewWarning& warning : warnings) {
+  const tool::PrintedStream printed = tool::InterpretEscp(stream, sink);
+  for (const tool::PreviewWarning& warning : printed.warnings) {
     Require(warning.offset <= stream.size(), "a warning past the stream's end");
     Require(!warning.text.empty(), "an empty warning");
+    Require(warning.count >= 1, "a warning that stands for none");
     tool::WarningLine(warning);
   }
   Require(sink.dots <= 8 * stream.size(), "more dots than pins fired");
+  Require(printed.pages >= 1 && printed.pages <= kPages, "a page count out of range");
+  Require(printed.graphics || sink.dots == 0, "dots without graphics");
 
-  const tool::PreviewImage preview = tool::RenderPreview(stream, dpi);
-  const tool::GreyImage& image = preview.image;
-  Require(image.width > 0 && image.height > 0, "an empty page image");
-  Require(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height,
-          "the page image's pixels do not fill it");
   const int page_height = (tool::kPageLength * dpi + tool::kDownUnits - 1) / tool::kDownUnits;
-  Require(image.height % page_height == 0, "the image is not whole pages");
-  Require(image.height / page_height <= kPages, "more pages than the limit");
-  Require(preview.warnings.size() >= warnings.size(), "the preview lost warnings");
-  if (sink.dots == 0)
-    Require(std::all_of(image.pixels.begin(), image.pixels.end(),
-                        [](std::uint8_t grey) { return grey == 255; }),
-            "ink on a page no pin fired at");
+  for (const int page : {1, printed.pages}) {
+    const tool::GreyImage image = tool::RenderPreviewPage(stream, dpi, page);
+    Require(image.width > 0 && image.height == page_height, "a page image of the wrong size");
+    Require(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height,
+            "the page image's pixels do not fill it");
+    if (sink.dots == 0)
+      Require(std::all_of(image.pixels.begin(), image.pixels.end(),
+                          [](std::uint8_t grey) { return grey == 255; }),
+              "ink on a page no pin fired at");
+  }
 }
 
 }  // namespace gav::fuzz

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ class EscpStreams : public ::testing::TestWithParam<StreamCase> {};
 TEST_P(EscpStreams, DotsAndWarnings) {
   const StreamCase& row = GetParam();
   DotList list;
-  const std::vector<PreviewWarning> warnings = InterpretEscp(row.stream, list);
+  const std::vector<PreviewWarning> warnings = InterpretEscp(row.stream, list).warnings;
   EXPECT_EQ(list.dots, row.dots) << Describe(list.dots);
   ASSERT_EQ(warnings.size(), row.warnings.size());
   for (std::size_t i = 0; i < warnings.size(); ++i) {
@@ -147,14 +148,14 @@ TEST(PreviewWarningLine, NamesDecimalAndHexOffset) {
 // The drawing: 216 dpi, a dot 3 pixels across, the left margin 54 pixels in.
 TEST(PreviewDrawing, OneDotInkedAtItsPlaceOnly) {
   const std::vector<std::uint8_t> stream{0x1B, 'L', 1, 0, 0x80};
-  const PreviewImage preview = RenderPreview(stream, 216);
-  ASSERT_EQ(preview.image.width, 1836);               // 8.5 inches
-  ASSERT_EQ(preview.image.height, 2376);              // 11 inches
-  EXPECT_EQ(preview.image.pixels[1 * 1836 + 55], 0);  // the dot's centre is full ink
+  const GreyImage page = RenderPreviewPage(stream, 216, 1);
+  ASSERT_EQ(page.width, 1836);               // 8.5 inches
+  ASSERT_EQ(page.height, 2376);              // 11 inches
+  EXPECT_EQ(page.pixels[1 * 1836 + 55], 0);  // the dot's centre is full ink
   int inked = 0;
-  for (int y = 0; y < preview.image.height; ++y) {
-    for (int x = 0; x < preview.image.width; ++x) {
-      if (preview.image.pixels[static_cast<std::size_t>(y) * 1836 + x] == 255) continue;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (page.pixels[static_cast<std::size_t>(y) * 1836 + x] == 255) continue;
       ++inked;
       EXPECT_TRUE(x >= 54 && x < 57 && y >= 0 && y < 3) << x << "," << y;
     }
@@ -162,27 +163,97 @@ TEST(PreviewDrawing, OneDotInkedAtItsPlaceOnly) {
   EXPECT_GE(inked, 5);
 }
 
-TEST(PreviewDrawing, EmptyStreamIsOneBlankPage) {
-  const PreviewImage preview = RenderPreview({}, 72);
-  EXPECT_EQ(preview.image.width, 612);
-  EXPECT_EQ(preview.image.height, 792);
-  EXPECT_EQ(std::count(preview.image.pixels.begin(), preview.image.pixels.end(), 255), 612 * 792);
+std::size_t InkedPixels(const GreyImage& page) {
+  return static_cast<std::size_t>(std::count_if(page.pixels.begin(), page.pixels.end(),
+                                                [](std::uint8_t g) { return g < 255; }));
 }
 
-TEST(PreviewDrawing, DotOnSecondPageAddsAPage) {
-  const std::vector<std::uint8_t> stream{0x0C, 0x1B, 'L', 1, 0, 0x80};
-  EXPECT_EQ(RenderPreview(stream, 72).image.height, 2 * 792);
-}
+// How many pages a stream prints, and whether it prints at all.
+struct PagesCase {
+  const char* name;
+  std::vector<std::uint8_t> stream;
+  bool graphics;
+  int pages;
+};
 
-TEST(PreviewDrawing, PaperRunawayIsCappedWithAWarning) {
-  // 255/216 inch a line: a dot after 2000 lines lies past page 50.
-  std::vector<std::uint8_t> stream{0x1B, '3', 255};
-  stream.insert(stream.end(), 2000, 0x0A);
+std::vector<std::uint8_t> LinesThenDot(int lines) {
+  std::vector<std::uint8_t> stream{0x1B, '3', 24};  // 9 lines an inch, 99 a sheet
+  stream.insert(stream.end(), static_cast<std::size_t>(lines), 0x0A);
   stream.insert(stream.end(), {0x1B, 'L', 1, 0, 0x80});
-  const PreviewImage preview = RenderPreview(stream, 18);
-  EXPECT_LE(preview.image.height, 50 * 198);
-  ASSERT_FALSE(preview.warnings.empty());
-  EXPECT_NE(preview.warnings.back().text.find("not drawn"), std::string::npos);
+  return stream;
+}
+
+const std::vector<PagesCase> kPages = {
+    {"EmptyStreamPrintsNothing", {}, false, 1},
+    {"TextOnlyPrintsNothing", {'H', 'i', 0x0D, 0x0A, 0x0C}, false, 1},
+    {"TwentyFourPinGraphicsPrintNothing", {0x1B, '*', 32, 1, 0, 1, 2, 3}, false, 1},
+    {"BlankBitImageStillPrints", {0x1B, 'L', 1, 0, 0x00}, true, 1},
+    {"OneBand", {0x1B, 'L', 1, 0, 0x80}, true, 1},
+    {"TrailingFormFeedFeedsNoPage", {0x1B, 'L', 1, 0, 0x80, 0x0C}, true, 1},
+    {"FormFeedBetweenBandsTwoPages", {0x1B, 'L', 1, 0, 0x80, 0x0C, 0x1B, 'L', 1, 0, 0x80}, true, 2},
+    {"BlankSheetBetweenCounts",
+     {0x1B, 'L', 1, 0, 0x80, 0x0C, 0x0C, 0x1B, 'L', 1, 0, 0x80},
+     true,
+     3},
+    {"LastLineOfTheSheet", LinesThenDot(98), true, 1},
+    {"MoreLinesThanASheet", LinesThenDot(99), true, 2},
+    {"RunawayPaperStopsAtTheLastPage", LinesThenDot(60000), true, kMaxPages},
+};
+
+class PreviewPages : public ::testing::TestWithParam<PagesCase> {};
+
+TEST_P(PreviewPages, CountedFromThePagesPrintedOn) {
+  const PrintedStream printed = SurveyEscp(GetParam().stream);
+  EXPECT_EQ(printed.graphics, GetParam().graphics);
+  EXPECT_EQ(printed.pages, GetParam().pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preview, PreviewPages, ::testing::ValuesIn(kPages),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(PreviewDrawing, EachPageHoldsItsOwnDots) {
+  // One dot on page 1, two on page 3.
+  const std::vector<std::uint8_t> stream{0x1B, 'L', 1, 0, 0x80, 0x0C, 0x0C,
+                                         0x1B, 'L', 2, 0, 0x80, 0x80};
+  const GreyImage first = RenderPreviewPage(stream, 72, 1);
+  const GreyImage second = RenderPreviewPage(stream, 72, 2);
+  const GreyImage third = RenderPreviewPage(stream, 72, 3);
+  EXPECT_EQ(first.width, 612);
+  EXPECT_EQ(first.height, 792);
+  EXPECT_EQ(second.height, 792);
+  EXPECT_GT(InkedPixels(first), 0u);
+  EXPECT_EQ(InkedPixels(second), 0u);
+  EXPECT_EQ(InkedPixels(third), 2 * InkedPixels(first));
+}
+
+TEST(PreviewDrawing, DotAcrossThePageEndShowsOnBoth) {
+  // Ten lines of 237/216 inch end 6/216 inch above the sheet's end: pins 1
+  // and 2 print on page 1, pins 3 to 8 on page 2.
+  std::vector<std::uint8_t> stream{0x1B, '3', 237};
+  stream.insert(stream.end(), 10, 0x0A);
+  stream.insert(stream.end(), {0x1B, 'L', 1, 0, 0xFF});
+  const PrintedStream printed = SurveyEscp(stream);
+  EXPECT_EQ(printed.pages, 2);
+  EXPECT_GT(InkedPixels(RenderPreviewPage(stream, 72, 1)), 0u);
+  EXPECT_GT(InkedPixels(RenderPreviewPage(stream, 72, 2)), 0u);
+}
+
+TEST(PreviewWarnings, OneLineForEachCommandWithItsCount) {
+  // Three runs of text, two BELs, one ESC J: three warnings, first offsets kept.
+  const std::vector<std::uint8_t> stream{'a', 0x07, 'b', 'c', 0x1B, 'J', 1, 0x07, 'd'};
+  const PrintedStream printed = SurveyEscp(stream);
+  ASSERT_EQ(printed.warnings.size(), 3u);
+  EXPECT_EQ(WarningLine(printed.warnings[0]),
+            "offset 0 (0h): skipped 1 character of text (not drawn) (and 2 more like it)");
+  EXPECT_EQ(WarningLine(printed.warnings[1]),
+            "offset 1 (1h): skipped control code BEL (07h) (and 1 more like it)");
+  EXPECT_EQ(WarningLine(printed.warnings[2]), "offset 4 (4h): skipped ESC J (3 bytes)");
+}
+
+TEST(PreviewWarnings, PaperRunawayIsCappedWithAWarning) {
+  const PrintedStream printed = SurveyEscp(LinesThenDot(60000));
+  ASSERT_FALSE(printed.warnings.empty());
+  EXPECT_NE(printed.warnings.back().text.find("not drawn"), std::string::npos);
 }
 
 }  // namespace

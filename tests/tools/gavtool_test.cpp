@@ -133,16 +133,16 @@ TEST(ExportView, FullViewSquareDots) {
   for (int line : {2, 5, 344, 347}) EXPECT_EQ(image.At(360, line), 0) << line;
 }
 
-// 4:3: 540 rows, row r showing line r * 348 / 540: row 3 line 1 (lit),
-// row 4 line 2 (dark), row 539 line 347 (dark), row 538 line 346 (lit).
+// 4:3: 540 rows, row r showing the line under its centre, (r + 1/2) 348 / 540:
+// rows 3 and 4 both line 2 (dark), row 2 line 1 and row 5 line 3 (lit); rows
+// 538 and 539 line 347 (dark), row 537 line 346 (lit).
 TEST(ExportView, FullViewMonitorShape) {
   const GreyPixels image = Export(Uniform(0x77), {"--view", "full"});
   ASSERT_EQ(image.width, 720);
   ASSERT_EQ(image.height, 540);
-  EXPECT_EQ(image.At(10, 3), 255);
-  EXPECT_EQ(image.At(10, 4), 0);
-  EXPECT_EQ(image.At(10, 538), 255);
-  EXPECT_EQ(image.At(10, 539), 0);
+  for (const auto& [row, grey] :
+       {std::pair{2, 255}, {3, 0}, {4, 0}, {5, 255}, {537, 255}, {538, 0}, {539, 0}})
+    EXPECT_EQ(image.At(10, row), grey) << row;
 }
 
 // Bytes 70h in the window view: even lines F0h (dots 0-3 lit of each 8),
@@ -240,7 +240,7 @@ std::set<std::pair<int, int>> ExpectedDots() {
 TEST(PreviewOfPrint, DotsExactlyWhereTheBandsPutThem) {
   const std::vector<std::uint8_t> stream = tool::PrintStream(GradeSixPicture(), 1);
   DotSet printed;
-  const auto warnings = tool::InterpretEscp(stream, printed);
+  const auto warnings = tool::InterpretEscp(stream, printed).warnings;
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(printed.dots, ExpectedDots());
 }

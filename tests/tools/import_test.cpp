@@ -76,17 +76,25 @@ const std::vector<FormatCase>& FormatCases() {
       {"RawPgmSixteenBit", Concat("P5 1 1 65535\n", {0x60, 0x00}), 3},
       {"PlainPpmPureRed", Text("P3 1 1 255 255 0 0"), 2},
       {"RawPpmPureGreen", Concat("P6 1 1 255\n", {0, 255, 0}), 4},
-      {"PamRgbAlphaPureBlue",
+      {"PamRgbAlphaOpaquePureBlue",
        Concat("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
-              {0, 0, 255, 0}),
+              {0, 0, 255, 255}),
        1},
+      // Black at alpha 128 over white: 255 - 128 = 127 -> 3.49 -> 3.
+      {"PamGreyAlphaHalfOverWhite",
+       Concat("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 2\nMAXVAL 255\nTUPLTYPE GRAYSCALE_ALPHA\nENDHDR\n",
+              {0, 128}),
+       3},
       {"PngGrey", MakePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, false, {219}}), 6},
       {"PngGreyOneBit", MakePng({8, 1, PNG_COLOR_TYPE_GRAY, 1, false, {0xFF}}), 7},
       {"PngGreySixteenBit", MakePng({1, 1, PNG_COLOR_TYPE_GRAY, 16, false, {0xC0, 0x00}}), 5},
-      {"PngGreyAlphaIgnoresAlpha", MakePng({1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {146, 0}}),
-       4},
+      {"PngGreyAlphaTransparentShowsTheBackground",
+       MakePng({1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {0, 0}}), 7},
+      {"PngGreyAlphaHalfOverWhite", MakePng({1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {0, 128}}),
+       3},
       {"PngRgbPureRed", MakePng({1, 1, PNG_COLOR_TYPE_RGB, 8, false, {255, 0, 0}}), 2},
-      {"PngRgbaPureGreen", MakePng({1, 1, PNG_COLOR_TYPE_RGBA, 8, false, {0, 255, 0, 9}}), 4},
+      {"PngRgbaOpaquePureGreen", MakePng({1, 1, PNG_COLOR_TYPE_RGBA, 8, false, {0, 255, 0, 255}}),
+       4},
       {"PngPalettePureBlue",
        MakePng({2, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {1, 1}, {{9, 9, 9}, {0, 0, 255}}}), 1},
       {"PngInterlacedRgb",
@@ -98,7 +106,7 @@ const std::vector<FormatCase>& FormatCases() {
 class ImportFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ImportFormats, UniformImageGivesOneGrade) {
-  const Imported imported = Import(GetParam().file);
+  const Imported imported = Import(GetParam().file, {"--fill"});
   ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
   EXPECT_TRUE(AllGrade(imported.picture, GetParam().grade));
 }
@@ -107,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportFormats, ::testing::ValuesIn(FormatCases(
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(ImportScaling, OnePixelFillsThePicture) {
-  const Imported imported = Import(Text("P2 1 1 255 219"));
+  const Imported imported = Import(Text("P2 1 1 255 219"), {"--fill"});
   ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
   EXPECT_TRUE(AllGrade(imported.picture, 6));
 }
@@ -116,7 +124,7 @@ TEST(ImportScaling, OnePixelFillsThePicture) {
 // of column c samples x = (c + 0.5) / 128 - 0.5, so columns 0 to 63 stay
 // black, 192 to 255 white, column 127 gets 126.5 (grade 3), 128 gets 128.5 (4).
 TEST(ImportScaling, EnlargingInterpolates) {
-  const Imported imported = Import(Concat("P5 2 1 255\n", {0, 255}));
+  const Imported imported = Import(Concat("P5 2 1 255\n", {0, 255}), {"--fill"});
   ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
   for (int row : {0, 100, 255}) {
     EXPECT_EQ(Nibble(imported.picture, 0, row), 0);
@@ -135,7 +143,7 @@ TEST(ImportScaling, ShrinkingAveragesTheArea) {
   std::vector<std::uint8_t> data(512 * 512, 0);
   for (int y = 0; y < 512; y += 2)
     for (int x = 0; x < 512; x += 2) data[static_cast<std::size_t>(y) * 512 + x] = 255;
-  const Imported imported = Import(Concat("P5 512 512 255\n", data));
+  const Imported imported = Import(Concat("P5 512 512 255\n", data), {"--fill"});
   ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
   EXPECT_TRUE(AllGrade(imported.picture, 2));
 }
@@ -143,7 +151,7 @@ TEST(ImportScaling, ShrinkingAveragesTheArea) {
 // The shown area is columns 0..239 and rows 0..231; outside it is background.
 TEST(ImportArea, ShownAreaLeavesTheRestToTheBackground) {
   const Imported imported =
-      Import(Text("P2 1 1 255 255"), {"--area", "shown", "--background", "2"});
+      Import(Text("P2 1 1 255 255"), {"--area", "shown", "--background", "2", "--fill"});
   ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
   EXPECT_EQ(Nibble(imported.picture, 239, 231), 7);
   EXPECT_EQ(Nibble(imported.picture, 240, 0), 2);
@@ -152,24 +160,54 @@ TEST(ImportArea, ShownAreaLeavesTheRestToTheBackground) {
 
 // A square image on the monitor, where a pixel is 58/45 as wide as high:
 // 256 rows high and 256 x 45 / 58 = 198.6 -> 199 columns wide, from column
-// (256 - 199) / 2 = 28 to 226.
+// (256 - 199) / 2 = 28 to 226. The shape is kept by default; --keep-aspect
+// still says so, --fill stretches.
 TEST(ImportArea, KeptAspectCentresTheImage) {
-  const Imported imported = Import(Text("P2 1 1 255 255"), {"--keep-aspect"});
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--background", "0"},
+        std::vector<std::string>{"--keep-aspect", "--background", "0"}}) {
+    const Imported imported = Import(Text("P2 1 1 255 255"), options);
+    ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
+    EXPECT_EQ(Nibble(imported.picture, 27, 128), 0);
+    EXPECT_EQ(Nibble(imported.picture, 28, 128), 7);
+    EXPECT_EQ(Nibble(imported.picture, 226, 0), 7);
+    EXPECT_EQ(Nibble(imported.picture, 227, 255), 0);
+  }
+  const Imported filled = Import(Text("P2 1 1 255 0"), {"--fill"});
+  ASSERT_EQ(filled.run.exit_code, 0) << filled.run.err;
+  EXPECT_TRUE(AllGrade(filled.picture, 0));
+}
+
+// Black, 256 wide and 128 high (2:1, wider than the 1.29:1 the picture
+// shows): kept, it is 256 x 128 x 58/45 = 165 rows, from row 45 to 209; by
+// default the rest is white, grade 7.
+TEST(ImportArea, DefaultBackgroundIsWhite) {
+  const Imported imported =
+      Import(Concat("P5 256 128 255\n", std::vector<std::uint8_t>(256 * 128, 0)));
   ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
-  EXPECT_EQ(Nibble(imported.picture, 27, 128), 0);
-  EXPECT_EQ(Nibble(imported.picture, 28, 128), 7);
-  EXPECT_EQ(Nibble(imported.picture, 226, 0), 7);
-  EXPECT_EQ(Nibble(imported.picture, 227, 255), 0);
+  EXPECT_EQ(Nibble(imported.picture, 100, 44), 7);
+  EXPECT_EQ(Nibble(imported.picture, 100, 45), 0);
+  EXPECT_EQ(Nibble(imported.picture, 100, 209), 0);
+  EXPECT_EQ(Nibble(imported.picture, 100, 210), 7);
+  EXPECT_EQ(Nibble(imported.picture, 0, 0), 7);
+}
+
+TEST(ImportArea, FillAndKeepAspectContradict) {
+  const ToolRun run = RunTool({"import", "--fill", "--keep-aspect", "a.png", "b.pic"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err,
+            "gavtool: import: --fill and --keep-aspect contradict each other (see gavtool import "
+            "--help)\n");
 }
 
 // Grey 18 is grade 0.494: plain mapping gives all black, error diffusion
 // keeps the mean, so about half the pixels become grade 1.
 TEST(ImportDither, FloydSteinbergKeepsTheMeanGrey) {
   const std::vector<std::uint8_t> image = Text("P2 1 1 255 18");
-  const Imported plain = Import(image);
+  const Imported plain = Import(image, {"--fill"});
   ASSERT_EQ(plain.run.exit_code, 0) << plain.run.err;
   EXPECT_TRUE(AllGrade(plain.picture, 0));
-  const Imported dithered = Import(image, {"--dither", "floyd-steinberg"});
+  const Imported dithered = Import(image, {"--dither", "floyd-steinberg", "--fill"});
   ASSERT_EQ(dithered.run.exit_code, 0) << dithered.run.err;
   long total = 0;
   for (int row = 0; row < kPictureRows; ++row)
@@ -188,7 +226,7 @@ TEST(ImportSize, HugeImageStreams) {
   std::fill(row.begin() + 8000, row.end(), 255);
   const std::vector<std::uint8_t> png =
       MakePng({16000, 12000, PNG_COLOR_TYPE_GRAY, 8, false, row, {}, 1});
-  const Imported imported = Import(png);
+  const Imported imported = Import(png, {"--fill"});
   ASSERT_EQ(imported.run.exit_code, 0) << imported.run.err;
   EXPECT_EQ(Nibble(imported.picture, 127, 0), 0);
   EXPECT_EQ(Nibble(imported.picture, 128, 255), 7);
@@ -241,7 +279,8 @@ std::vector<std::uint8_t> WidePngHeader() {
 const std::vector<BrokenCase>& BrokenCases() {
   static const std::vector<BrokenCase> cases = {
       {"EmptyFile", {}, "empty"},
-      {"NotAnImage", Text("hello, world\n"), "not an image"},
+      {"NotAnImage", Text("hello, world\n"),
+       "not an image in a format gavtool reads: PNG, JPEG, GIF, BMP, TIFF, WebP and netpbm"},
       {"TruncatedPng", TruncatedPng(), "PNG"},
       {"DamagedPngData", DamagedPng(), "PNG"},
       {"PngWiderThanAllowed", WidePngHeader(), "IHDR"},

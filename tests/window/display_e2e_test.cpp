@@ -410,6 +410,42 @@ class WindowVisit : public DisplayVisit {
   }
 };
 
+// gavtool's 720 x 540 full view is the window at that size, pixel for pixel:
+// both double the scan lines under the centres of their rows.
+TEST_F(WindowVisit, FullViewAtItsFirstSizeIsWhatGavtoolExports) {
+  const std::string exported = (folder_ / "exported.png").string();
+  ASSERT_EQ(
+      std::system(("'" + std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool' export " +
+                   "--view full '" + (folder_ / "CHART.PIC").string() + "' '" + exported + "'")
+                      .c_str()),
+      0);
+  const auto expected = testing::ReadWithImageMagick(exported);
+  ASSERT_TRUE(expected.has_value());
+  ASSERT_EQ(expected->height, 540);
+  PtySession& session = StartInWindow();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << Printable(session.Output());
+  RunCommand("xdotool windowsize " + id + " 720 540 2>/dev/null");
+  std::string verdict = "no screenshot";
+  for (int tries = 0; tries < 50 && !verdict.empty(); ++tries) {
+    const std::string path = (folder_ / "first.png").string();
+    RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path + "' 2>/dev/null");
+    const auto shot = testing::ReadWithImageMagick(path);
+    if (shot && shot->width == 720 && shot->height == 540) {
+      int differing = 0;
+      for (std::size_t i = 0; i < shot->lit.size(); ++i)
+        differing += shot->lit[i] != expected->lit[i] ? 1 : 0;
+      verdict = differing == 0 ? "" : std::to_string(differing) + " of 388800 pixels differ";
+    }
+    if (!verdict.empty()) session.Pump(100ms);
+  }
+  EXPECT_EQ(verdict, "");
+  Keys(id, "Escape");
+  ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
+  session.Send("q");
+  ExpectExit(0);
+}
+
 TEST_F(WindowVisit, ShowsThePageAndTheKeypadByItsNumLock) {
   const std::vector<MonoImage> pages = RecordedPages();
   ASSERT_EQ(pages.size(), 3u);

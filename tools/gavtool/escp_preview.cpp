@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace gav::tool {
 namespace {
@@ -13,7 +14,6 @@ constexpr int kDefaultSpacing = 36;  // 1/6 inch
 constexpr int kPicaAdvance = 72;     // one 10-cpi character, in 1/720 inch
 constexpr int kLeftMargin = 180;     // 1/4 inch, in 1/720 inch
 constexpr int kPaperWidth = 8 * kAcrossUnits + kAcrossUnits / 2;
-constexpr int kMaxPages = 50;
 
 // The names of the control codes, for warnings.
 constexpr std::array<const char*, 32> kControlNames = {
@@ -114,9 +114,12 @@ int FixedParameters(std::uint8_t command) {
 
 class Printer {
  public:
-  Printer(std::span<const std::uint8_t> stream, DotSink& sink) : stream_(stream), sink_(sink) {}
+  // Drawing a page needs no warnings: a stream that is no printer stream
+  // has millions.
+  Printer(std::span<const std::uint8_t> stream, DotSink& sink, bool warnings_wanted)
+      : stream_(stream), sink_(sink), warnings_wanted_(warnings_wanted) {}
 
-  std::vector<PreviewWarning> Run() {
+  PrintedStream Run() {
     while (position_ < stream_.size()) {
       const std::uint8_t byte = stream_[position_];
       if ((byte >= 0x20 && byte < 0x7F) || byte >= 0x80) {
@@ -143,18 +146,28 @@ class Printer {
           Escape();
           break;
         default:
-          Warn(position_, "skipped control code " + ByteName(byte) + " (" + Hex(byte) + ")");
+          Warn(position_, "control",
+               [&] { return "skipped control code " + ByteName(byte) + " (" + Hex(byte) + ")"; });
           ++position_;
           break;
       }
     }
     FlushText();
-    return std::move(warnings_);
+    return std::move(printed_);
   }
 
  private:
-  void Warn(std::size_t offset, std::string text) {
-    warnings_.push_back({offset, std::move(text)});
+  // Warnings with the same key (the command they are about) collapse into
+  // the first one.
+  template <typename MakeText>
+  void Warn(std::size_t offset, const std::string& key, MakeText make_text) {
+    if (!warnings_wanted_) return;
+    const auto [known, added] = warning_of_key_.try_emplace(key, printed_.warnings.size());
+    if (added) {
+      printed_.warnings.push_back({offset, make_text()});
+    } else {
+      ++printed_.warnings[known->second].count;
+    }
   }
 
   std::size_t Left() const { return stream_.size() - position_; }
@@ -169,13 +182,15 @@ class Printer {
 
   void FlushText() {
     if (text_length_ == 0) return;
-    Warn(text_start_, "skipped " + std::to_string(text_length_) + " character" +
-                          (text_length_ == 1 ? "" : "s") + " of text (not drawn)");
+    Warn(text_start_, "text", [&] {
+      return "skipped " + std::to_string(text_length_) + " character" +
+             (text_length_ == 1 ? "" : "s") + " of text (not drawn)";
+    });
     text_length_ = 0;
   }
 
   void EndsInside(std::size_t start, const std::string& name) {
-    Warn(start, "the stream ends inside " + name);
+    Warn(start, "end", [&] { return "the stream ends inside " + name; });
     position_ = stream_.size();
   }
 
@@ -230,7 +245,7 @@ class Printer {
         const std::string full_name = name + " " + ByteName(stream_[start + 2]);
         if (Left() < 5) return EndsInside(start, full_name);
         const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
-        return Skip(start, full_name, 5 + count);
+        return Skip(start, full_name, 5 + count, name);
       }
       case 'C':
         // ESC C n (lines) or ESC C 0 n (inches).
@@ -243,8 +258,9 @@ class Printer {
       default: {
         const int parameters = FixedParameters(command);
         if (parameters < 0) {
-          Warn(start,
-               "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")");
+          Warn(start, "unknown", [&] {
+            return "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")";
+          });
           position_ += 2;
           return;
         }
@@ -253,9 +269,12 @@ class Printer {
     }
   }
 
-  void Skip(std::size_t start, const std::string& name, std::size_t length) {
+  // `key` gathers the warnings: ESC ( is one command whatever its class.
+  void Skip(std::size_t start, const std::string& name, std::size_t length,
+            const std::string& key = {}) {
     if (Left() < length) return EndsInside(start, name);
-    Warn(start, "skipped " + name + " (" + std::to_string(length) + " bytes)");
+    Warn(start, key.empty() ? name : key,
+         [&] { return "skipped " + name + " (" + std::to_string(length) + " bytes)"; });
     position_ += length;
   }
 
@@ -264,7 +283,8 @@ class Printer {
     std::size_t end = start + first;
     while (end < stream_.size() && stream_[end] != 0) ++end;
     if (end >= stream_.size()) return EndsInside(start, name);
-    Warn(start, "skipped " + name + " (" + std::to_string(end + 1 - start) + " bytes)");
+    Warn(start, name,
+         [&] { return "skipped " + name + " (" + std::to_string(end + 1 - start) + " bytes)"; });
     position_ = end + 1;
   }
 
@@ -278,9 +298,13 @@ class Printer {
     const std::size_t total = count * static_cast<std::size_t>(bytes_per_column);
     const std::size_t arrived = std::min(total, stream_.size() - data);
     if (step == 0) {
-      Warn(start, "skipped " + name + ", graphics an 8-pin printer cannot print (" +
-                      std::to_string(header + total) + " bytes)");
+      Warn(start, "unprintable", [&] {
+        return "skipped " + name + ", graphics an 8-pin printer cannot print (" +
+               std::to_string(header + total) + " bytes)";
+      });
     } else {
+      printed_.graphics = true;
+      NotePage(down_);
       bool clipped = false;
       for (std::size_t column = 0; column < arrived; ++column) {
         const std::uint8_t pins = stream_[data + column];
@@ -292,79 +316,78 @@ class Printer {
           if ((pins >> (7 - pin)) & 1) Fire(across_, down_ + kPinPitch * pin);
         across_ += step;
       }
-      if (clipped) Warn(start, name + ": columns past the right margin (8 inches) not printed");
+      if (clipped)
+        Warn(start, "margin",
+             [&] { return name + ": columns past the right margin (8 inches) not printed"; });
     }
     position_ = data + arrived;
     if (arrived < total)
-      Warn(start, "the stream ends inside " + name + " after " + std::to_string(arrived) + " of " +
-                      std::to_string(total) + " data bytes");
+      Warn(start, "end", [&] {
+        return "the stream ends inside " + name + " after " + std::to_string(arrived) + " of " +
+               std::to_string(total) + " data bytes";
+      });
   }
 
   void Fire(int across, long long down) {
     if (down >= static_cast<long long>(kMaxPages) * kPageLength) {
-      if (!beyond_warned_)
-        Warn(position_, "dots past page " + std::to_string(kMaxPages) + " not drawn");
-      beyond_warned_ = true;
+      Warn(position_, "beyond",
+           [&] { return "dots past page " + std::to_string(kMaxPages) + " not drawn"; });
       return;
     }
+    NotePage(down);
     sink_.Dot({across, static_cast<int>(down)});
+  }
+
+  // A page counts once a bit image is printed on it.
+  void NotePage(long long down) {
+    const long long page = std::min<long long>(down / kPageLength, kMaxPages - 1);
+    printed_.pages = std::max(printed_.pages, static_cast<int>(page) + 1);
   }
 
   std::span<const std::uint8_t> stream_;
   DotSink& sink_;
-  std::vector<PreviewWarning> warnings_;
+  bool warnings_wanted_;
+  PrintedStream printed_;
+  std::map<std::string, std::size_t> warning_of_key_;
   std::size_t position_ = 0;
   std::size_t text_start_ = 0;
   std::size_t text_length_ = 0;
   int across_ = 0;
   long long down_ = 0;
   int spacing_ = kDefaultSpacing;
-  bool beyond_warned_ = false;
 };
 
-// Draws dots as anti-aliased discs. A dot's coverage of each pixel is
-// sampled 4 x 4 times, once per eighth-of-a-pixel offset, ahead of time.
+// Draws the dots that touch one page as anti-aliased discs; a dot across a
+// page's end shows on both pages. A dot's coverage of each pixel is sampled
+// 4 x 4 times, once per eighth-of-a-pixel offset, ahead of time.
 class PaperSink : public DotSink {
  public:
-  explicit PaperSink(int dpi) : dpi_(dpi) {
+  PaperSink(int dpi, int page) : dpi_(dpi) {
     width = (kPaperWidth * dpi + kAcrossUnits - 1) / kAcrossUnits;
     page_height_ = (kPageLength * dpi + kDownUnits - 1) / kDownUnits;
-    const long long page_pixels = static_cast<long long>(width) * page_height_;
-    max_pages_ = static_cast<int>(std::clamp<long long>((1LL << 28) / page_pixels, 1, kMaxPages));
+    page_top_ = static_cast<long long>(page) * page_height_;
     radius_ = dpi / 144.0;
     stamp_size_ = static_cast<int>(std::ceil(2 * radius_)) + 2;
     stamps_.resize(static_cast<std::size_t>(kSteps * kSteps * stamp_size_ * stamp_size_));
     for (int fy = 0; fy < kSteps; ++fy)
       for (int fx = 0; fx < kSteps; ++fx) BuildStamp(fx, fy);
     ink.assign(static_cast<std::size_t>(width) * page_height_, 0);
-    pages = 1;
   }
 
   void Dot(PrintedDot dot) override {
     // The top-left of the dot's box sits at the head position.
     const double left = (kLeftMargin + dot.across) * static_cast<double>(dpi_) / kAcrossUnits;
     const double top = dot.down * static_cast<double>(dpi_) / kDownUnits;
-    const int page = static_cast<int>(top / page_height_);
-    if (page >= max_pages_) {
-      dropped = true;
-      return;
-    }
-    const int needed = std::min(page + 2, max_pages_);  // room for a dot across the page end
-    if (needed > allocated_pages_) {
-      allocated_pages_ = needed;
-      ink.resize(static_cast<std::size_t>(width) * page_height_ * allocated_pages_, 0);
-    }
-    pages = std::max(pages, page + 1);
     const int base_x = static_cast<int>(std::floor(left));
-    const int base_y = static_cast<int>(std::floor(top));
+    const long long base_y = static_cast<long long>(std::floor(top));
+    if (base_y + stamp_size_ <= page_top_ || base_y >= page_top_ + page_height_) return;
     const int fx = std::min(kSteps - 1, static_cast<int>((left - base_x) * kSteps));
     const int fy = std::min(kSteps - 1, static_cast<int>((top - base_y) * kSteps));
     const std::uint8_t* stamp =
         &stamps_[static_cast<std::size_t>((fy * kSteps + fx) * stamp_size_ * stamp_size_)];
-    const long long rows = static_cast<long long>(page_height_) * allocated_pages_;
     for (int j = 0; j < stamp_size_; ++j) {
-      const long long y = base_y + j;
-      if (y < 0 || y >= rows) continue;
+      const long long y = base_y + j - page_top_;
+      if (y < 0 || y >= page_height_) continue;
       std::uint8_t* line = &ink[static_cast<std::size_t>(y) * width];
       for (int i = 0; i < stamp_size_; ++i) {
         const int x = base_x + i;
@@ -375,17 +398,14 @@ class PaperSink : public DotSink {
   }
 
   GreyImage Paper() const {
-    GreyImage image{width, page_height_ * pages, {}};
-    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height, 255);
-    const std::size_t inked = std::min(image.pixels.size(), ink.size());
-    for (std::size_t i = 0; i < inked; ++i)
+    GreyImage image{width, page_height_, {}};
+    image.pixels.resize(ink.size());
+    for (std::size_t i = 0; i < ink.size(); ++i)
       image.pixels[i] = static_cast<std::uint8_t>(255 - ink[i]);
     return image;
   }
 
   int width = 0;
-  int pages = 1;
-  bool dropped = false;
   std::vector<std::uint8_t> ink;
 
  private:
@@ -413,35 +433,44 @@ class PaperSink : public DotSink {
 
   int dpi_;
   int page_height_ = 0;
-  int max_pages_ = 1;
-  int allocated_pages_ = 1;
+  long long page_top_ = 0;
   double radius_ = 0;
   int stamp_size_ = 0;
   std::vector<std::uint8_t> stamps_;
 };
 
+// Draws nothing: the survey needs only what the printer says.
+class NoSink : public DotSink {
+ public:
+  void Dot(PrintedDot) override {}
+};
+
 }  // namespace
 
-std::vector<PreviewWarning> InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink) {
-  Printer printer(stream, sink);
+PrintedStream InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink) {
+  Printer printer(stream, sink, true);
   return printer.Run();
+}
+
+PrintedStream SurveyEscp(std::span<const std::uint8_t> stream) {
+  NoSink sink;
+  return InterpretEscp(stream, sink);
 }
 
 std::string WarningLine(const PreviewWarning& warning) {
   char place[48];
   std::snprintf(place, sizeof place, "offset %zu (%zXh): ", warning.offset, warning.offset);
-  return place + warning.text;
+  std::string line = place + warning.text;
+  if (warning.count > 1) line += " (and " + std::to_string(warning.count - 1) + " more like it)";
+  return line;
 }
 
-PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi) {
-  PaperSink paper(std::clamp(dpi, kMinPreviewDpi, kMaxPreviewDpi));
-  PreviewImage preview;
-  preview.warnings = InterpretEscp(stream, paper);
-  if (paper.dropped)
-    preview.warnings.push_back(
-        {stream.size(), "the page image is too large at this --dpi: later pages not drawn"});
-  preview.image = paper.Paper();
-  return preview;
+GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int page) {
+  PaperSink paper(std::clamp(dpi, kMinPreviewDpi, kMaxPreviewDpi),
+                  std::clamp(page, 1, kMaxPages) - 1);
+  Printer printer(stream, paper, false);
+  printer.Run();
+  return paper.Paper();
 }
 
 }  // namespace gav::tool

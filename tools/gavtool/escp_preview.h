@@ -14,14 +14,18 @@
 // A column byte fires pin 1 (the top) for bit 7 down to pin 8 for bit 0; the
 // pins are 1/72 inch apart. Every other command, control code or run of
 // text is skipped with a warning that names it and its offset; its
-// parameters are skipped with it where their length is known. A stream that
-// ends inside a command keeps what came before (and the columns of a bit
-// image that did arrive).
+// parameters are skipped with it where their length is known. Warnings about
+// one command collapse into one, the first, with a count: a file that is no
+// printer stream at all gives a handful of lines, not millions. A stream
+// that ends inside a command keeps what came before (and the columns of a
+// bit image that did arrive).
 //
 // Positions are exact: across in 1/720 inch from the left margin (every
 // density divides 720), down in 1/216 inch from the top of the first page.
 // The paper is continuous 8.5 x 11 inch sheets; the left margin lies 1/4
-// inch in, and the head prints 8 inches at most.
+// inch in, and the head prints 8 inches at most. The stream prints as many
+// pages as it takes to reach the last page a bit image is printed on (a
+// final FF or LF feeds paper but prints no further page).
 //
 // The page is drawn at --dpi pixels an inch (216 by default, one pixel a
 // line step), each dot a round dot as wide as the pin pitch (1/72 inch),
@@ -46,6 +50,7 @@ inline constexpr int kPrintWidth = 8 * kAcrossUnits;
 inline constexpr int kDefaultPreviewDpi = 216;
 inline constexpr int kMinPreviewDpi = 18;
 inline constexpr int kMaxPreviewDpi = 600;
+inline constexpr int kMaxPages = 50;  // dots past the last page are not drawn
 
 struct PrintedDot {
   int across;  // 1/720 inch from the left margin
@@ -53,9 +58,11 @@ struct PrintedDot {
   friend bool operator==(const PrintedDot&, const PrintedDot&) = default;
 };
 
+// A warning about one command: the first of `count` alike.
 struct PreviewWarning {
   std::size_t offset;
   std::string text;
+  std::size_t count = 1;
 };
 
 class DotSink {
@@ -64,17 +71,24 @@ class DotSink {
   virtual void Dot(PrintedDot dot) = 0;
 };
 
-// Runs the stream through the printer; dots go to the sink in stream order.
-std::vector<PreviewWarning> InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink);
-
-// "offset 1234 (4D2h): ..." as the tool writes it.
-std::string WarningLine(const PreviewWarning& warning);
-
-struct PreviewImage {
-  GreyImage image;
-  std::vector<PreviewWarning> warnings;
+// What a stream does to the paper, besides its dots.
+struct PrintedStream {
+  std::vector<PreviewWarning> warnings;  // in the order of their first offset
+  bool graphics = false;                 // a bit image an 8-pin head prints
+  int pages = 1;                         // 1 to kMaxPages
 };
 
-PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi);
+// Runs the stream through the printer; dots go to the sink in stream order.
+PrintedStream InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink);
+
+// The same without the dots.
+PrintedStream SurveyEscp(std::span<const std::uint8_t> stream);
+
+// "offset 1234 (4D2h): ..." as the tool writes it, with "(and 41 more like
+// it)" after a warning that stands for several.
+std::string WarningLine(const PreviewWarning& warning);
+
+// Page `page` (1 to kMaxPages) of the paper at dpi pixels an inch.
+GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int page);
 
 }  // namespace gav::tool

@@ -21,7 +21,7 @@ GreyImage PageImage(const HerculesPage& page, DotShape dots) {
   GreyImage image{kPageWidth, height, {}};
   image.pixels.resize(static_cast<std::size_t>(kPageWidth) * height);
   for (int row = 0; row < height; ++row) {
-    const int line = row * kPageHeight / height;
+    const int line = dots == DotShape::kSquare ? row : NearestSource(row, height, kPageHeight);
     const std::uint8_t* bytes = &page[LineOffset(line)];
     std::uint8_t* out = &image.pixels[static_cast<std::size_t>(row) * kPageWidth];
     for (int x = 0; x < kPageWidth; ++x) out[x] = LineDotLit(bytes, x) ? 255 : 0;

@@ -4,7 +4,8 @@
 // import gives back the same picture. A view is the 720 x 348 page drawn by
 // the viewer's own renderers, a lit dot white and a dark one black, either
 // with square dots or stretched to the monitor's 4:3 shape (720 x 540: each
-// scan line 540/348 rows high, the nearest line shown in each row).
+// row shows the scan line under its centre, the rule of every 4:3 view, so
+// the image is what the window shows at that size).
 #pragma once
 
 #include <cstdint>

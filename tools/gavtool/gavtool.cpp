@@ -17,6 +17,7 @@
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
+#include "tools/gavtool/output_names.h"
 #include "tools/gavtool/print_stream.h"
 #include "tools/gavtool/tool_files.h"
 
@@ -33,7 +34,8 @@ constexpr const char* kMainHelp =
     "and previews printed pages.\n"
     "\n"
     "Commands:\n"
-    "  import IMAGE OUT.PIC        a PNG or netpbm image as a picture\n"
+    "  import IMAGE OUT.PIC        a PNG, JPEG, GIF, BMP, TIFF, WebP or netpbm image\n"
+    "                              as a picture\n"
     "  export IN.PIC OUT.png       a picture, or the page gav shows of it, as an image\n"
     "  print IN.PIC --mode 1|2|3   the hard-copy stream gav sends to the printer\n"
     "  preview STREAM OUT.png      the page an 8-pin ESC/P printer prints for a stream\n"
@@ -45,16 +47,19 @@ constexpr const char* kMainHelp =
 
 constexpr const char* kImportHelp =
     "Usage: gavtool import [OPTIONS] IMAGE OUT.PIC\n"
-    "Makes a .PIC picture of a PNG, PBM, PGM, PPM or PAM image.\n"
-    "The image is scaled (an area filter when shrinking, bilinear when enlarging),\n"
-    "made grey (Rec. 601 luma) and put on the eight grades, grade g being grey\n"
-    "255 g / 7; each grey goes to the nearest grade.\n"
+    "Makes a .PIC picture of a PNG, JPEG, GIF, BMP, TIFF, WebP, PBM, PGM, PPM or\n"
+    "PAM image (recognised by content). The image keeps its shape as the monitor\n"
+    "shows it, centred in the area, and is scaled (an area filter when shrinking,\n"
+    "bilinear when enlarging), made grey (Rec. 601 luma), laid over the\n"
+    "background where it is transparent, and put on the eight grades, grade g\n"
+    "being grey 255 g / 7; each grey goes to the nearest grade.\n"
     "\n"
-    "  --area picture|shown     fill all 256 x 256 pixels (default), or the\n"
-    "                           240 x 232 that gav shows and prints\n"
-    "  --keep-aspect            keep the image's shape as the monitor shows it,\n"
-    "                           centred in the area; the rest is background\n"
-    "  --background G           the grade 0-7 outside the image (default 0)\n"
+    "  --area picture|shown     the 256 x 256 picture (default), or the 240 x 232\n"
+    "                           that gav shows and prints\n"
+    "  --fill                   stretch the image over the whole area\n"
+    "  --keep-aspect            keep the image's shape (the default)\n"
+    "  --background G           the grade 0-7 around and under the image\n"
+    "                           (default 7, white)\n"
     "  --dither none|floyd-steinberg\n"
     "                           error diffusion onto the grades (default none)\n"
     "  --help                   this text\n";
@@ -69,8 +74,10 @@ constexpr const char* kExportHelp =
     "                           the window view at origin X,Y (0-77, 0-82)\n"
     "  --square-dots            a view with one pixel a dot (720 x 348) instead of\n"
     "                           the monitor's 4:3 shape (720 x 540)\n"
-    "  --format png|pgm         the output format (default: from OUT's extension,\n"
-    "                           PNG for other names and for -)\n"
+    "  --format png|pgm|pbm     the output format where OUT has no extension or\n"
+    "                           is - (default PNG); .png, .pgm, .pnm and .pbm\n"
+    "                           names choose their own, other extensions are\n"
+    "                           refused\n"
     "  --help                   this text\n";
 
 constexpr const char* kPrintHelp =
@@ -85,13 +92,20 @@ constexpr const char* kPrintHelp =
 
 constexpr const char* kPreviewHelp =
     "Usage: gavtool preview [OPTIONS] STREAM OUT.png\n"
-    "Draws the page an 8-pin ESC/P printer prints for the stream: ESC 3, ESC 2,\n"
+    "Draws the pages an 8-pin ESC/P printer prints for the stream: ESC 3, ESC 2,\n"
     "ESC @, the bit images ESC K, L, Y, Z and ESC *, CR, LF and FF. Each dot is a\n"
     "round dot of the pin's size on 8.5 x 11 inch paper. Other commands are\n"
-    "skipped with a warning on standard error naming the command and its offset.\n"
+    "skipped with a warning on standard error naming the command and its offset,\n"
+    "one line for each command with the count of its like. A stream with no bit\n"
+    "image is an error. One page is written as OUT; several (after FF, or more\n"
+    "lines than a sheet holds) as OUT-1.png, OUT-2.png ... (OUT's extension\n"
+    "kept), unless --page chooses one; to - only with --page.\n"
     "\n"
     "  --dpi N                  pixels an inch, 18 to 600 (default 216)\n"
-    "  --format png|pgm         the output format (default: from OUT's extension)\n"
+    "  --page N                 write only page N (1 to 50) as OUT\n"
+    "  --format png|pgm         the output format where OUT has no extension or\n"
+    "                           is - (default PNG); other extensions than .png,\n"
+    "                           .pgm and .pnm are refused\n"
     "  --quiet                  no warnings\n"
     "  --help                   this text\n";
 
@@ -169,18 +183,26 @@ void RefuseTerminalOutput(const std::string& output) {
 }
 
 ImageFormat FormatFor(const CommandLine& line, const std::string& output) {
-  if (auto format = line.values.find("--format"); format != line.values.end()) {
-    if (format->second == "png") return ImageFormat::kPng;
-    if (format->second == "pgm") return ImageFormat::kPgm;
-    throw UsageError{"--format must be png or pgm, not " + format->second};
+  std::optional<std::string> format_option;
+  if (auto format = line.values.find("--format"); format != line.values.end())
+    format_option = format->second;
+  const FormatChoice choice = FormatForName(output, format_option);
+  if (!choice.problem.empty()) throw UsageError{choice.problem};
+  return choice.format;
+}
+
+std::string OutputName(const std::string& path) {
+  return path == kStandardStream ? "standard output" : path;
+}
+
+void WriteImage(const std::string& path, const GreyImage& image, ImageFormat format) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = EncodeImage(image, format);
+  } catch (const ToolError& error) {
+    throw ToolError(OutputName(path) + ": " + error.what());
   }
-  const std::size_t dot = output.rfind('.');
-  if (dot != std::string::npos) {
-    std::string extension = output.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == "pgm" || extension == "pnm") return ImageFormat::kPgm;
-  }
-  return ImageFormat::kPng;
+  WriteWholeFile(path, bytes);
 }
 
 int NumberIn(const std::string& text, int low, int high, const std::string& what) {
@@ -215,7 +237,7 @@ std::string NameOf(const std::string& path) {
 
 int Import(const std::vector<std::string>& words) {
   const CommandLine line =
-      Parse(words, {"--area", "--background", "--dither"}, {"--keep-aspect"}, {});
+      Parse(words, {"--area", "--background", "--dither"}, {"--keep-aspect", "--fill"}, {});
   if (line.help) {
     std::fputs(kImportHelp, stdout);
     return kExitSuccess;
@@ -242,12 +264,14 @@ int Import(const std::vector<std::string>& words) {
   }
   if (auto background = line.values.find("--background"); background != line.values.end())
     options.background = NumberIn(background->second, 0, 7, "--background");
-  if (line.flags.contains("--keep-aspect")) options.aspect = Aspect::kKeep;
+  if (line.flags.contains("--fill") && line.flags.contains("--keep-aspect"))
+    throw UsageError{"--fill and --keep-aspect contradict each other"};
+  if (line.flags.contains("--fill")) options.aspect = Aspect::kStretch;
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
   RefuseTerminalOutput(output);
   RefuseSameFile(input, output);
-  const std::vector<std::uint8_t> image = ReadWholeFile(input);
+  FileSource image(input);
   Picture picture;
   try {
     picture = ImportPicture(image, options);
@@ -288,7 +312,7 @@ int Export(const std::vector<std::string>& words) {
   RefuseTerminalOutput(output);
   RefuseSameFile(input, output);
   const Picture picture = ReadPicture(input);
-  WriteWholeFile(output, EncodeImage(ExportImage(picture, options), format));
+  WriteImage(output, ExportImage(picture, options), format);
   return kExitSuccess;
 }
 
@@ -314,7 +338,7 @@ int Print(const std::vector<std::string>& words) {
 }
 
 int Preview(const std::vector<std::string>& words) {
-  const CommandLine line = Parse(words, {"--dpi", "--format"}, {"--quiet"}, {});
+  const CommandLine line = Parse(words, {"--dpi", "--format", "--page"}, {"--quiet"}, {});
   if (line.help) {
     std::fputs(kPreviewHelp, stdout);
     return kExitSuccess;
@@ -323,19 +347,44 @@ int Preview(const std::vector<std::string>& words) {
   int dpi = kDefaultPreviewDpi;
   if (auto value = line.values.find("--dpi"); value != line.values.end())
     dpi = NumberIn(value->second, kMinPreviewDpi, kMaxPreviewDpi, "--dpi");
+  std::optional<int> page;
+  if (auto value = line.values.find("--page"); value != line.values.end())
+    page = NumberIn(value->second, 1, kMaxPages, "--page");
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
   const ImageFormat format = FormatFor(line, output);
   RefuseTerminalOutput(output);
   RefuseSameFile(input, output);
   const std::vector<std::uint8_t> stream = ReadWholeFile(input);
-  const PreviewImage preview = RenderPreview(stream, dpi);
+  const PrintedStream printed = SurveyEscp(stream);
   if (!line.flags.contains("--quiet")) {
-    for (const PreviewWarning& warning : preview.warnings)
+    for (const PreviewWarning& warning : printed.warnings)
       std::fprintf(stderr, "gavtool: preview: %s: %s\n", NameOf(input).c_str(),
                    WarningLine(warning).c_str());
   }
-  WriteWholeFile(output, EncodeImage(preview.image, format));
+  if (!printed.graphics)
+    throw ToolError(NameOf(input) +
+                    ": no bit-image graphics (ESC K, L, Y, Z or *): not a printed page");
+  const std::string pages =
+      std::to_string(printed.pages) + (printed.pages == 1 ? " page" : " pages");
+  if (page && *page > printed.pages)
+    throw ToolError(NameOf(input) + ": --page " + std::to_string(*page) +
+                    ", but the stream prints " + pages);
+  if (page || printed.pages == 1) {
+    WriteImage(output, RenderPreviewPage(stream, dpi, page.value_or(1)), format);
+    return kExitSuccess;
+  }
+  if (output == kStandardStream)
+    throw UsageError{"the stream prints " + pages +
+                     " and standard output takes one: choose it with --page N"};
+  std::vector<std::string> names;
+  for (int number = 1; number <= printed.pages; ++number) {
+    names.push_back(PageFileName(output, number));
+    RefuseSameFile(input, names.back());
+  }
+  for (int number = 1; number <= printed.pages; ++number)
+    WriteImage(names[static_cast<std::size_t>(number - 1)], RenderPreviewPage(stream, dpi, number),
+               format);
   return kExitSuccess;
 }
 

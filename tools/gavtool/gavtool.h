@@ -3,7 +3,7 @@
 //   gavtool import  [options] IMAGE OUT.PIC
 //   gavtool export  [options] IN.PIC OUT.png
 //   gavtool print   --mode 1|2|3 [-o STREAM] IN.PIC
-//   gavtool preview [--dpi N] [--quiet] STREAM OUT.png
+//   gavtool preview [--dpi N] [--page N] [--quiet] STREAM OUT.png
 //   gavtool keys    [--window]
 //
 // "-" is standard input or output. Errors go to standard error as one line,

@@ -2,25 +2,21 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "tools/gavtool/image_decoders.h"
 #include "tools/gavtool/tool_files.h"
 
 namespace gav::tool {
 namespace {
 
-constexpr float kRedWeight = 0.299F;
-constexpr float kGreenWeight = 0.587F;
-constexpr float kBlueWeight = 0.114F;
-
-// Turns one row of samples (8 or 16 bits, big-endian) with 1 to 4 channels
-// into grey. Channels 1 and 2 are grey (and alpha), 3 and 4 RGB (and alpha).
 // Each layout has its own loop: this runs once per pixel of a photo.
 template <int kChannels, int kBytesPerSample>
-void GreyRow(const std::uint8_t* samples, int width, float scale, float* grey) {
+void GreyRow(const std::uint8_t* samples, int width, float scale, float background, float* grey) {
   const auto sample = [samples](std::size_t index) -> float {
     if constexpr (kBytesPerSample == 1) {
       return samples[index];
@@ -28,26 +24,20 @@ void GreyRow(const std::uint8_t* samples, int width, float scale, float* grey) {
       return static_cast<float>((samples[2 * index] << 8) | samples[2 * index + 1]);
     }
   };
+  const float alpha_scale = scale / 255.0F;
   for (int x = 0; x < width; ++x) {
     const std::size_t first = static_cast<std::size_t>(x) * kChannels;
-    if constexpr (kChannels <= 2) {
+    if constexpr (kChannels == 1) {
       grey[x] = sample(first) * scale;
+    } else if constexpr (kChannels == 2) {
+      grey[x] = OverBackground(sample(first) * scale, sample(first + 1) * alpha_scale, background);
+    } else if constexpr (kChannels == 3) {
+      grey[x] = Luma(sample(first), sample(first + 1), sample(first + 2)) * scale;
     } else {
-      grey[x] = (kRedWeight * sample(first) + kGreenWeight * sample(first + 1) +
-                 kBlueWeight * sample(first + 2)) *
-                scale;
+      grey[x] = OverBackground(Luma(sample(first), sample(first + 1), sample(first + 2)) * scale,
+                               sample(first + 3) * alpha_scale, background);
     }
   }
-}
-
-void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int bytes_per_sample,
-                     float scale, float* grey) {
-  using Row = void (*)(const std::uint8_t*, int, float, float*);
-  static constexpr Row kRows[2][4] = {
-      {GreyRow<1, 1>, GreyRow<2, 1>, GreyRow<3, 1>, GreyRow<4, 1>},
-      {GreyRow<1, 2>, GreyRow<2, 2>, GreyRow<3, 2>, GreyRow<4, 2>},
-  };
-  kRows[bytes_per_sample - 1][channels - 1](samples, width, scale, grey);
 }
 
 // ---- PNG ----------------------------------------------------------------
@@ -75,8 +65,9 @@ void PngWarn(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp, so no object with a destructor may live
 // between here and the setjmp: the buffers belong to the caller.
-bool DecodePngRows(PngSource& source, GreyRowSink& sink, std::vector<std::uint8_t>& samples,
-                   std::vector<float>& grey, std::vector<png_bytep>& rows) {
+bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
+                   std::vector<std::uint8_t>& samples, std::vector<float>& grey,
+                   std::vector<png_bytep>& rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngFail, PngWarn);
   if (png == nullptr) {
     std::snprintf(source.message, sizeof source.message, "out of memory");
@@ -93,8 +84,7 @@ bool DecodePngRows(PngSource& source, GreyRowSink& sink, std::vector<std::uint8_
   png_read_info(png, info);
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
-  png_set_expand(png);
-  png_set_strip_alpha(png);
+  png_set_expand(png);  // palettes and tRNS too: a transparent colour becomes alpha
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   if (interlaced) png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -114,28 +104,20 @@ bool DecodePngRows(PngSource& source, GreyRowSink& sink, std::vector<std::uint8_
     png_read_image(png, rows.data());
     for (int y = 0; y < height; ++y) {
       GreyFromSamples(rows[static_cast<std::size_t>(y)], width, channels, bytes_per_sample, scale,
-                      grey.data());
+                      background, grey.data());
       sink.Row(grey);
     }
   } else {
     samples.resize(row_bytes);
     for (int y = 0; y < height; ++y) {
       png_read_row(png, samples.data(), nullptr);
-      GreyFromSamples(samples.data(), width, channels, bytes_per_sample, scale, grey.data());
+      GreyFromSamples(samples.data(), width, channels, bytes_per_sample, scale, background,
+                      grey.data());
       sink.Row(grey);
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
-}
-
-void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink) {
-  PngSource source{bytes};
-  std::vector<std::uint8_t> samples;
-  std::vector<float> grey;
-  std::vector<png_bytep> rows;
-  if (!DecodePngRows(source, sink, samples, grey, rows))
-    throw ToolError(std::string("not a readable PNG image: ") + source.message);
 }
 
 struct PngSink {
@@ -182,202 +164,222 @@ bool EncodePngRows(const GreyImage& image, PngSink& sink) {
   return true;
 }
 
-// ---- netpbm -------------------------------------------------------------
+// P4: a set bit is black, rows padded to whole bytes.
+std::vector<std::uint8_t> EncodePbm(const GreyImage& image) {
+  const std::string header =
+      "P4\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+  const std::size_t row_bytes = (static_cast<std::size_t>(image.width) + 7) / 8;
+  std::vector<std::uint8_t> bytes(header.begin(), header.end());
+  bytes.resize(header.size() + row_bytes * static_cast<std::size_t>(image.height), 0);
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* row = &bytes[header.size() + row_bytes * static_cast<std::size_t>(y)];
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t grey = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+      if (grey != 0 && grey != 255)
+        throw ToolError(
+            "a PBM image holds black and white only, and this one has grey: write a "
+            ".pgm or .png");
+      if (grey == 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return bytes;
+}
 
-class NetpbmReader {
+// ---- recognising a format ------------------------------------------------
+
+enum class Format { kPng, kJpeg, kGif, kBmp, kTiff, kWebp, kNetpbm, kOther };
+
+// The first bytes of each file kind; `format` kOther for the kinds gavtool
+// knows by name but does not read.
+struct Signature {
+  std::size_t offset;
+  std::string_view bytes;
+  Format format;
+  const char* name;
+};
+
+using namespace std::string_view_literals;
+constexpr Signature kSignatures[] = {
+    {0, "\x89PNG\r\n\x1A\n"sv, Format::kPng, "PNG"},
+    {0, "\xFF\xD8\xFF"sv, Format::kJpeg, "JPEG"},
+    {0, "GIF87a"sv, Format::kGif, "GIF"},
+    {0, "GIF89a"sv, Format::kGif, "GIF"},
+    {0, "BM"sv, Format::kBmp, "BMP"},
+    {0, "II*\0"sv, Format::kTiff, "TIFF"},
+    {0, "MM\0*"sv, Format::kTiff, "TIFF"},
+    {0, "II+\0"sv, Format::kTiff, "TIFF"},
+    {0, "MM\0+"sv, Format::kTiff, "TIFF"},
+    {8, "WEBP"sv, Format::kWebp, "WebP"},
+    {0, "\0\0\0\x0CjP  \r\n\x87\n"sv, Format::kOther, "a JPEG 2000 file"},
+    {0, "\xFF\x4F\xFF\x51"sv, Format::kOther, "a JPEG 2000 file"},
+    {0, "\xFF\x0A"sv, Format::kOther, "a JPEG XL file"},
+    {0, "\0\0\0\x0CJXL \r\n\x87\n"sv, Format::kOther, "a JPEG XL file"},
+    {4, "ftypavif"sv, Format::kOther, "an AVIF file"},
+    {4, "ftypheic"sv, Format::kOther, "a HEIF file"},
+    {4, "ftypheix"sv, Format::kOther, "a HEIF file"},
+    {4, "ftypmif1"sv, Format::kOther, "a HEIF file"},
+    {0, "qoif"sv, Format::kOther, "a QOI file"},
+    {0, "8BPS"sv, Format::kOther, "a Photoshop file"},
+    {0, "gimp xcf"sv, Format::kOther, "a GIMP file"},
+    {0, "v/1\x01"sv, Format::kOther, "an OpenEXR file"},
+    {0, "\0\0\x01\0"sv, Format::kOther, "a Windows icon"},
+    {0, "%PDF"sv, Format::kOther, "a PDF file"},
+    {0, "%!PS"sv, Format::kOther, "a PostScript file"},
+    {0, "<svg"sv, Format::kOther, "an SVG file"},
+    {0, "<?xml"sv, Format::kOther, "an XML (perhaps SVG) file"},
+    {0, "PK\x03\x04"sv, Format::kOther, "a ZIP archive"},
+    {0, "\x1F\x8B"sv, Format::kOther, "a gzip file"},
+    {0,
+     "\x7F"
+     "ELF"sv,
+     Format::kOther, "a program (ELF)"},
+};
+
+constexpr const char* kReadFormats =
+    "PNG, JPEG, GIF, BMP, TIFF, WebP and netpbm (PBM, PGM, PPM, PAM)";
+
+// Long enough for every signature.
+constexpr std::size_t kSignatureBytes = 16;
+
+Format Recognise(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) throw ToolError("the file is empty");
+  if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7')
+    return Format::kNetpbm;
+  for (const Signature& signature : kSignatures) {
+    if (bytes.size() < signature.offset + signature.bytes.size()) continue;
+    if (std::memcmp(bytes.data() + signature.offset, signature.bytes.data(),
+                    signature.bytes.size()) != 0)
+      continue;
+    if (signature.format == Format::kWebp && std::memcmp(bytes.data(), "RIFF", 4) != 0) continue;
+    if (signature.format != Format::kOther) return signature.format;
+    throw ToolError(std::string(signature.name) + ", which gavtool does not read; it reads " +
+                    kReadFormats);
+  }
+  throw ToolError(std::string("not an image in a format gavtool reads: ") + kReadFormats);
+}
+
+// The bytes of a span as a source.
+class SpanSource : public ByteSource {
  public:
-  explicit NetpbmReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-  void Decode(GreyRowSink& sink) {
-    const char kind = static_cast<char>(bytes_[1]);
-    offset_ = 2;
-    if (kind == '7') return DecodePam(sink);
-    const int width = HeaderNumber("width");
-    const int height = HeaderNumber("height");
-    CheckSize(width, height);
-    const bool bitmap = kind == '1' || kind == '4';
-    const int maxval = bitmap ? 1 : HeaderNumber("maxval");
-    if (maxval < 1 || maxval > 65535)
-      Fail("maxval " + std::to_string(maxval) + " is not 1 to 65535");
-    const int channels = (kind == '3' || kind == '6') ? 3 : 1;
-    const bool plain = kind <= '3';
-    // One whitespace byte ends the header of a raw image.
-    if (!plain) {
-      if (offset_ >= bytes_.size() || !IsSpace(bytes_[offset_])) Fail("the header is truncated");
-      ++offset_;
-    }
-    grey_.resize(static_cast<std::size_t>(width));
-    sink.Begin(width, height);
-    for (int y = 0; y < height; ++y) {
-      if (bitmap) {
-        plain ? PlainBitmapRow(width, y, height) : RawBitmapRow(width, y, height);
-      } else if (plain) {
-        PlainRow(width, channels, maxval, y, height);
-      } else {
-        RawRow(width, channels, maxval, y, height);
-      }
-      sink.Row(grey_);
-    }
+  explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Read(std::uint8_t* out, std::size_t count) override {
+    count = std::min(count, bytes_.size() - offset_);
+    std::memcpy(out, bytes_.data() + offset_, count);
+    offset_ += count;
+    return count;
   }
 
  private:
-  static bool IsSpace(std::uint8_t byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' ||
-           byte == '\f';
-  }
-
-  [[noreturn]] static void Fail(const std::string& problem) {
-    throw ToolError("not a readable netpbm image: " + problem);
-  }
-
-  static void CheckSize(int width, int height) {
-    if (width < 1 || height < 1) Fail("the image is empty");
-    if (width > kMaxImageSide || height > kMaxImageSide)
-      Fail("the image is larger than " + std::to_string(kMaxImageSide) + " on a side");
-  }
-
-  void SkipSpaceAndComments() {
-    while (offset_ < bytes_.size()) {
-      if (IsSpace(bytes_[offset_])) {
-        ++offset_;
-      } else if (bytes_[offset_] == '#') {
-        while (offset_ < bytes_.size() && bytes_[offset_] != '\n' && bytes_[offset_] != '\r')
-          ++offset_;
-      } else {
-        break;
-      }
-    }
-  }
-
-  // A decimal number; long runs of digits are refused before they overflow.
-  int HeaderNumber(const char* what) {
-    SkipSpaceAndComments();
-    if (offset_ >= bytes_.size()) Fail(std::string("the header ends before the ") + what);
-    if (bytes_[offset_] < '0' || bytes_[offset_] > '9')
-      Fail(std::string("the ") + what + " is not a number");
-    long value = 0;
-    while (offset_ < bytes_.size() && bytes_[offset_] >= '0' && bytes_[offset_] <= '9') {
-      value = value * 10 + (bytes_[offset_] - '0');
-      if (value > 100000000) Fail(std::string("the ") + what + " is too large");
-      ++offset_;
-    }
-    return static_cast<int>(value);
-  }
-
-  [[noreturn]] static void Truncated(int row, int height) {
-    Fail("the file is truncated in row " + std::to_string(row + 1) + " of " +
-         std::to_string(height));
-  }
-
-  void RawBitmapRow(int width, int row, int height) {
-    const std::size_t row_bytes = (static_cast<std::size_t>(width) + 7) / 8;
-    if (bytes_.size() - offset_ < row_bytes) Truncated(row, height);
-    const std::uint8_t* data = bytes_.data() + offset_;
-    for (int x = 0; x < width; ++x) grey_[x] = ((data[x / 8] >> (7 - x % 8)) & 1) ? 0.0F : 255.0F;
-    offset_ += row_bytes;
-  }
-
-  void PlainBitmapRow(int width, int row, int height) {
-    for (int x = 0; x < width; ++x) {
-      SkipSpaceAndComments();
-      if (offset_ >= bytes_.size()) Truncated(row, height);
-      const std::uint8_t digit = bytes_[offset_++];
-      if (digit != '0' && digit != '1') Fail("a PBM pixel is not 0 or 1");
-      grey_[x] = digit == '1' ? 0.0F : 255.0F;
-    }
-  }
-
-  void RawRow(int width, int channels, int maxval, int row, int height) {
-    const int bytes_per_sample = maxval > 255 ? 2 : 1;
-    const std::size_t row_bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(channels * bytes_per_sample);
-    if (bytes_.size() - offset_ < row_bytes) Truncated(row, height);
-    GreyFromSamples(bytes_.data() + offset_, width, channels, bytes_per_sample,
-                    255.0F / static_cast<float>(maxval), grey_.data());
-    offset_ += row_bytes;
-  }
-
-  void PlainRow(int width, int channels, int maxval, int row, int height) {
-    const float scale = 255.0F / static_cast<float>(maxval);
-    for (int x = 0; x < width; ++x) {
-      float sample[3] = {};
-      for (int c = 0; c < channels; ++c) {
-        SkipSpaceAndComments();
-        if (offset_ >= bytes_.size()) Truncated(row, height);
-        const int value = HeaderNumber("sample");
-        if (value > maxval) Fail("a sample is larger than the maxval");
-        sample[c] = static_cast<float>(value) * scale;
-      }
-      grey_[x] = channels == 1
-                     ? sample[0]
-                     : kRedWeight * sample[0] + kGreenWeight * sample[1] + kBlueWeight * sample[2];
-    }
-  }
-
-  // PAM: "WIDTH w", "HEIGHT h", "DEPTH d", "MAXVAL m", "TUPLTYPE t", "ENDHDR".
-  void DecodePam(GreyRowSink& sink) {
-    int width = -1;
-    int height = -1;
-    int depth = -1;
-    int maxval = -1;
-    for (;;) {
-      SkipSpaceAndComments();
-      std::string word;
-      while (offset_ < bytes_.size() && !IsSpace(bytes_[offset_]) && word.size() < 16)
-        word.push_back(static_cast<char>(bytes_[offset_++]));
-      if (word.empty()) Fail("the header ends before ENDHDR");
-      if (word == "ENDHDR") break;
-      if (word == "WIDTH") {
-        width = HeaderNumber("width");
-      } else if (word == "HEIGHT") {
-        height = HeaderNumber("height");
-      } else if (word == "DEPTH") {
-        depth = HeaderNumber("depth");
-      } else if (word == "MAXVAL") {
-        maxval = HeaderNumber("maxval");
-      } else if (word == "TUPLTYPE") {
-        while (offset_ < bytes_.size() && bytes_[offset_] != '\n') ++offset_;
-      } else {
-        Fail("unknown header line " + word);
-      }
-    }
-    if (offset_ >= bytes_.size() || bytes_[offset_] != '\n') Fail("the header is truncated");
-    ++offset_;
-    if (width < 0 || height < 0 || depth < 0 || maxval < 0) Fail("the header lacks a field");
-    CheckSize(width, height);
-    if (depth < 1 || depth > 4) Fail("depth " + std::to_string(depth) + " is not 1 to 4");
-    if (maxval < 1 || maxval > 65535)
-      Fail("maxval " + std::to_string(maxval) + " is not 1 to 65535");
-    grey_.resize(static_cast<std::size_t>(width));
-    sink.Begin(width, height);
-    for (int y = 0; y < height; ++y) {
-      RawRow(width, depth, maxval, y, height);
-      sink.Row(grey_);
-    }
-  }
-
   std::span<const std::uint8_t> bytes_;
   std::size_t offset_ = 0;
-  std::vector<float> grey_;
 };
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// The bytes already read to recognise the format, then the rest.
+class PrefixedSource : public ByteSource {
+ public:
+  PrefixedSource(std::span<const std::uint8_t> prefix, ByteSource& rest)
+      : prefix_(prefix), rest_(rest) {}
+  std::size_t Read(std::uint8_t* out, std::size_t count) override {
+    if (count == 0) return 0;
+    if (offset_ < prefix_.size()) {
+      count = std::min(count, prefix_.size() - offset_);
+      std::memcpy(out, prefix_.data() + offset_, count);
+      offset_ += count;
+      return count;
+    }
+    return rest_.Read(out, count);
+  }
+
+ private:
+  std::span<const std::uint8_t> prefix_;
+  ByteSource& rest_;
+  std::size_t offset_ = 0;
+};
 
 }  // namespace
 
-void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink) {
-  if (bytes.empty()) throw ToolError("the file is empty");
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0)
-    return DecodePng(bytes, sink);
-  if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7') {
-    NetpbmReader reader(bytes);
-    return reader.Decode(sink);
+void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int bytes_per_sample,
+                     float scale, float background, float* grey) {
+  using Row = void (*)(const std::uint8_t*, int, float, float, float*);
+  static constexpr Row kRows[2][4] = {
+      {GreyRow<1, 1>, GreyRow<2, 1>, GreyRow<3, 1>, GreyRow<4, 1>},
+      {GreyRow<1, 2>, GreyRow<2, 2>, GreyRow<3, 2>, GreyRow<4, 2>},
+  };
+  kRows[bytes_per_sample - 1][channels - 1](samples, width, scale, background, grey);
+}
+
+void FailDecoding(const std::string& format, const std::string& problem) {
+  throw ToolError("not a readable " + format + " image: " + problem);
+}
+
+void CheckImageSize(const std::string& format, long long width, long long height, bool held) {
+  if (width < 1 || height < 1) FailDecoding(format, "the image is empty");
+  if (width > kMaxImageSide || height > kMaxImageSide)
+    FailDecoding(format,
+                 "the image is larger than " + std::to_string(kMaxImageSide) + " on a side");
+  if (held && width * height > kMaxHeldPixels)
+    FailDecoding(format, "the image has more than " + std::to_string(kMaxHeldPixels) +
+                             " pixels, too many to decode whole");
+}
+
+void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+               const DecodeOptions& options) {
+  PngSource source{bytes};
+  std::vector<std::uint8_t> samples;
+  std::vector<float> grey;
+  std::vector<png_bytep> rows;
+  if (!DecodePngRows(source, sink, options.background, samples, grey, rows))
+    FailDecoding("PNG", source.message);
+}
+
+void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+                 const DecodeOptions& options) {
+  switch (Recognise(bytes)) {
+    case Format::kPng:
+      return DecodePng(bytes, sink, options);
+    case Format::kJpeg:
+      return DecodeJpeg(bytes, sink, options);
+    case Format::kGif:
+      return DecodeGif(bytes, sink, options);
+    case Format::kBmp:
+      return DecodeBmp(bytes, sink, options);
+    case Format::kTiff:
+      return DecodeTiff(bytes, sink, options);
+    case Format::kWebp:
+      return DecodeWebp(bytes, sink, options);
+    case Format::kNetpbm:
+    case Format::kOther: {
+      SpanSource source(bytes);
+      return DecodeNetpbm(source, sink, options);
+    }
   }
-  throw ToolError("not an image in a known format (PNG, PBM, PGM, PPM or PAM)");
+}
+
+void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options) {
+  std::vector<std::uint8_t> bytes(kSignatureBytes);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t count = source.Read(bytes.data() + got, bytes.size() - got);
+    if (count == 0) break;
+    got += count;
+  }
+  bytes.resize(got);
+  if (Recognise(bytes) == Format::kNetpbm) {
+    PrefixedSource whole(bytes, source);
+    return DecodeNetpbm(whole, sink, options);
+  }
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const std::size_t count = source.Read(chunk, sizeof chunk);
+    if (count == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + count);
+  }
+  DecodeImage(std::span<const std::uint8_t>(bytes), sink, options);
 }
 
 std::vector<std::uint8_t> EncodeImage(const GreyImage& image, ImageFormat format) {
   std::vector<std::uint8_t> bytes;
+  if (format == ImageFormat::kPbm) return EncodePbm(image);
   if (format == ImageFormat::kPgm) {
     const std::string header =
         "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";

@@ -1,19 +1,29 @@
-// Images in and out of gavtool: PNG through libpng and the netpbm formats.
+// Images in and out of gavtool.
 //
-// Decoding streams the image row by row as grey, so an image far larger than
-// memory would hold whole still imports. Grey is the Rec. 601 luma of the
-// encoded (not linearised) values, Y' = 0.299 R' + 0.587 G' + 0.114 B', on a
-// scale of 0 (black) to 255 (white); a grey input keeps its values as they
-// are. Alpha is ignored. A PBM 1 bit is black.
+// Decoded, by content: PNG (libpng), JPEG (libjpeg-turbo's TurboJPEG), GIF
+// (giflib, the first frame), TIFF (libtiff, the first page), WebP (libwebp,
+// a still image), BMP (read here: uncompressed, RLE4/RLE8 and bit fields)
+// and netpbm P1 to P7 (plain and raw PBM, PGM, PPM, maxval 1 to 65535, and
+// PAM with 1 to 4 channels, read here). Encoding writes 8-bit grey PNG or
+// PGM, or one-bit PBM.
 //
-// Recognised by content: PNG; netpbm P1 to P6 (plain and raw PBM, PGM, PPM,
-// maxval 1 to 65535) and P7 (PAM with 1 to 4 channels). Encoding writes 8-bit
-// grey only.
+// Grey is the Rec. 601 luma of the encoded (not linearised) values, Y' =
+// 0.299 R' + 0.587 G' + 0.114 B', on a scale of 0 (black) to 255 (white); a
+// grey input keeps its values as they are (JPEG's own Y is that luma). Where
+// an image is transparent, its grey is laid over the background grey by its
+// alpha. A PBM 1 bit is black.
+//
+// Rows reach the sink one at a time, top first. PNG and netpbm are decoded
+// row by row as they are read, and netpbm from a stream (a pipe) is never
+// held whole, so an image far larger than memory would hold still imports.
+// The other formats' libraries decode the whole (possibly shrunk) image.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "tools/gavtool/byte_source.h"
 
 namespace gav::tool {
 
@@ -26,12 +36,30 @@ class GreyRowSink {
   virtual void Row(std::span<const float> grey) = 0;
 };
 
+struct DecodeOptions {
+  float background = 255;  // the grey under transparent parts
+  // A decoder that can shrink while it decodes (JPEG's 1/2, 1/4 and 1/8,
+  // WebP's scaler) may hand over a smaller image, never one narrower or
+  // lower than this.
+  int least_width = 1;
+  int least_height = 1;
+};
+
 // Each side of a decoded image is at most this long.
 inline constexpr int kMaxImageSide = 1000000;
 
+// No decoder holds more pixels than this at once.
+inline constexpr long long kMaxHeldPixels = 1LL << 28;
+
 // Throws ToolError with the problem (not the file name) when the bytes are not
-// a whole image of a known format.
-void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink);
+// a whole image of a known format; a format gavtool knows but does not read
+// is named ("a JPEG 2000 file ...").
+void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+                 const DecodeOptions& options = {});
+
+// The same for a stream: netpbm is decoded as it arrives, anything else is
+// read whole first.
+void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options = {});
 
 struct GreyImage {
   int width = 0;
@@ -39,8 +67,9 @@ struct GreyImage {
   std::vector<std::uint8_t> pixels;  // row by row, 0 black to 255 white
 };
 
-enum class ImageFormat { kPng, kPgm };
+enum class ImageFormat { kPng, kPgm, kPbm };
 
+// A PBM holds black and white only: an image with grey in it throws ToolError.
 std::vector<std::uint8_t> EncodeImage(const GreyImage& image, ImageFormat format);
 
 }  // namespace gav::tool

@@ -72,7 +72,10 @@ class Resampler : public GreyRowSink {
     const int area_height = options_.area == ImportArea::kPicture ? kPictureRows : kShownArea.rows;
     output_width = area_width;
     output_height = area_height;
-    if (options_.aspect == Aspect::kKeep) {
+    // An image of the area's own size is a picture's pixels (an exported
+    // picture): copied as they are, so export then import is the identity.
+    const bool own_size = width == area_width && height == area_height;
+    if (options_.aspect == Aspect::kKeep && !own_size) {
       const double image_shape = static_cast<double>(width) / height;
       const double area_shape = area_width * kPixelAspect / area_height;
       if (image_shape > area_shape) {
@@ -119,6 +122,16 @@ class Resampler : public GreyRowSink {
   int row_ = 0;
 };
 
+// The area's size: a decoder that shrinks while it decodes keeps at least this.
+DecodeOptions DecodingFor(const ImportOptions& options) {
+  DecodeOptions decoding;
+  decoding.background = GreyOfGrade(std::clamp(options.background, 0, 7));
+  decoding.least_width =
+      options.area == ImportArea::kPicture ? kPictureColumns : kShownArea.columns;
+  decoding.least_height = options.area == ImportArea::kPicture ? kPictureRows : kShownArea.rows;
+  return decoding;
+}
+
 }  // namespace
 
 int GradeOfGrey(float grey) {
@@ -130,9 +143,10 @@ std::uint8_t GreyOfGrade(int grade) {
   return static_cast<std::uint8_t>((255 * grade + 3) / 7);
 }
 
-Picture ImportPicture(std::span<const std::uint8_t> image, const ImportOptions& options) {
-  Resampler resampler(options);
-  DecodeImage(image, resampler);
+namespace {
+
+// The scaled grid on the grades, dithered or not, inside the background.
+Picture Gradation(Resampler& resampler, const ImportOptions& options) {
   Picture picture;
   const int background = std::clamp(options.background, 0, 7);
   picture.fill(static_cast<std::uint8_t>(background << 4 | background));
@@ -159,6 +173,20 @@ Picture ImportPicture(std::span<const std::uint8_t> image, const ImportOptions& 
     }
   }
   return picture;
+}
+
+}  // namespace
+
+Picture ImportPicture(std::span<const std::uint8_t> image, const ImportOptions& options) {
+  Resampler resampler(options);
+  DecodeImage(image, resampler, DecodingFor(options));
+  return Gradation(resampler, options);
+}
+
+Picture ImportPicture(ByteSource& image, const ImportOptions& options) {
+  Resampler resampler(options);
+  DecodeImage(image, resampler, DecodingFor(options));
+  return Gradation(resampler, options);
 }
 
 }  // namespace gav::tool

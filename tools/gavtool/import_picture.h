@@ -1,4 +1,4 @@
-// import: any PNG or netpbm image as a well-formed ".PIC" picture.
+// import: an image of any format gavtool reads as a well-formed ".PIC" picture.
 //
 // The image is scaled to the chosen area, each axis on its own: an area
 // (box) filter where the axis shrinks, bilinear interpolation where it
@@ -7,9 +7,14 @@
 // pixel by pixel or with Floyd-Steinberg error diffusion (left to right,
 // top to bottom). Every nibble's fourth bit is clear.
 //
-// With the aspect kept, the image is fitted into the area as it will look on
-// the monitor, where a picture pixel is 58/45 times as wide as it is high;
-// the rest of the area and everything outside it take the background grade.
+// By default the image keeps its shape: it is fitted into the area as it
+// will look on the monitor, where a picture pixel is 58/45 times as wide as
+// it is high, and centred; the rest of the area and everything outside it
+// take the background grade (white unless chosen), as do the image's
+// transparent parts, laid over it. Filling stretches the image over the
+// whole area. An image of exactly the area's size (256 x 256, or 240 x 232
+// for the shown area) is taken pixel for pixel either way: it is a picture's
+// own pixels, as export writes them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +22,7 @@
 
 #include "picture/picture.h"
 #include "platform/pc/page.h"
+#include "tools/gavtool/byte_source.h"
 
 namespace gav::tool {
 
@@ -28,11 +34,13 @@ enum class ImportArea {
 enum class Dither { kNone, kFloydSteinberg };
 enum class Aspect { kStretch, kKeep };
 
+inline constexpr int kWhiteGrade = 7;
+
 struct ImportOptions {
   ImportArea area = ImportArea::kPicture;
   Dither dither = Dither::kNone;
-  Aspect aspect = Aspect::kStretch;
-  int background = 0;  // grade 0..7
+  Aspect aspect = Aspect::kKeep;
+  int background = kWhiteGrade;  // grade 0..7
 };
 
 // The screen's shape of one picture pixel, width over height: three dots of
@@ -48,5 +56,8 @@ std::uint8_t GreyOfGrade(int grade);
 
 // Throws ToolError (without the file name) when the image cannot be read.
 Picture ImportPicture(std::span<const std::uint8_t> image, const ImportOptions& options);
+// The same, reading the image as it is decoded (netpbm from a pipe is never
+// held whole).
+Picture ImportPicture(ByteSource& image, const ImportOptions& options);
 
 }  // namespace gav::tool

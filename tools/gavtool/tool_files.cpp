@@ -67,6 +67,33 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+FileSource::FileSource(const std::string& path) {
+  if (path == kStandardStream) {
+    descriptor_ = STDIN_FILENO;
+    return;
+  }
+  descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor_ < 0) throw ToolError(path + ": " + Reason());
+  owned_ = true;
+  struct stat status {};
+  if (fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(descriptor_);
+    throw ToolError(path + ": is a directory");
+  }
+}
+
+FileSource::~FileSource() {
+  if (owned_) close(descriptor_);
+}
+
+std::size_t FileSource::Read(std::uint8_t* out, std::size_t count) {
+  for (;;) {
+    const ssize_t got = read(descriptor_, out, count);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw ToolError(Reason());  // the reader names the file
+  }
+}
+
 void RefuseSameFile(const std::string& input, const std::string& output) {
   if (input == kStandardStream || output == kStandardStream) return;
   struct stat input_status {};

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/gavtool/byte_source.h"
+
 namespace gav::tool {
 
 // A failure the user should read: one line, naming the file and the problem.
@@ -25,6 +27,22 @@ inline constexpr const char* kStandardStream = "-";
 
 // The whole content of a file, or of standard input for "-".
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+// A file, or standard input for "-", read as the reader asks: a pipe is
+// never held whole.
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(const std::string& path);  // throws ToolError
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  // A failure's ToolError names the reason, not the file.
+  std::size_t Read(std::uint8_t* out, std::size_t count) override;
+
+ private:
+  int descriptor_ = -1;
+  bool owned_ = false;
+};
 
 // Throws ToolError when output names the same file as input. "-" never clashes.
 void RefuseSameFile(const std::string& input, const std::string& output);

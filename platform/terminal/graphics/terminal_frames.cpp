@@ -51,12 +51,11 @@ Bitmap ScalePage(const HerculesPage& page, int width, int height) {
   // Which page dot lies under the centre of each bitmap column.
   std::vector<int> source_column(static_cast<std::size_t>(bitmap.width));
   for (int x = 0; x < bitmap.width; ++x) {
-    source_column[static_cast<std::size_t>(x)] =
-        static_cast<int>((2L * x + 1) * kPageWidth / (2L * bitmap.width));
+    source_column[static_cast<std::size_t>(x)] = NearestSource(x, bitmap.width, kPageWidth);
   }
   int previous_line = -1;
   for (int y = 0; y < bitmap.height; ++y) {
-    const int line = static_cast<int>((2L * y + 1) * kPageHeight / (2L * bitmap.height));
+    const int line = NearestSource(y, bitmap.height, kPageHeight);
     std::uint8_t* row = bitmap.bits.data() + static_cast<std::size_t>(y) * bitmap.row_bytes;
     if (line == previous_line) {
       std::memcpy(row, row - bitmap.row_bytes, static_cast<std::size_t>(bitmap.row_bytes));

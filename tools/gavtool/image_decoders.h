@@ -1,0 +1,54 @@
+// The decoders behind DecodeImage, one file for each format, and what they
+// share: the grey of a sample and the way a failure is worded.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "tools/gavtool/image_codec.h"
+
+namespace gav::tool {
+
+inline constexpr float kRedWeight = 0.299F;
+inline constexpr float kGreenWeight = 0.587F;
+inline constexpr float kBlueWeight = 0.114F;
+
+inline float Luma(float red, float green, float blue) {
+  return kRedWeight * red + kGreenWeight * green + kBlueWeight * blue;
+}
+
+// Grey seen through alpha (0 transparent to 1 opaque) over the background.
+inline float OverBackground(float grey, float alpha, float background) {
+  return background + alpha * (grey - background);
+}
+
+// Turns one row of samples (8 or 16 bits, big-endian) with 1 to 4 channels
+// into grey: 1 grey, 2 grey and alpha, 3 RGB, 4 RGB and alpha. `scale`
+// takes a sample to 0..255.
+void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int bytes_per_sample,
+                     float scale, float background, float* grey);
+
+// "not a readable JPEG image: problem", as a ToolError.
+[[noreturn]] void FailDecoding(const std::string& format, const std::string& problem);
+
+// Throws when an image of this size is more than a decoder may hold, or
+// has a side of 0 or longer than kMaxImageSide.
+void CheckImageSize(const std::string& format, long long width, long long height, bool held);
+
+void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+               const DecodeOptions& options);
+void DecodeJpeg(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+                const DecodeOptions& options);
+void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+               const DecodeOptions& options);
+void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+                const DecodeOptions& options);
+void DecodeWebp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+                const DecodeOptions& options);
+void DecodeBmp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+               const DecodeOptions& options);
+// Reads from the source as the rows are needed, from its first byte ('P').
+void DecodeNetpbm(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options);
+
+}  // namespace gav::tool

@@ -1,0 +1,89 @@
+// JPEG through libjpeg-turbo's TurboJPEG API.
+//
+// Grey comes straight from the decoder: a colour JPEG stores Y'CbCr, whose
+// Y' is the Rec. 601 luma, so the colour planes are never decoded. Where the
+// picture needs far fewer pixels than the photo has, the decoder's own
+// scaling (1/2, 1/4, 1/8 of each side, the DCT blocks averaged) hands over
+// the smallest image that still has at least the pixels wanted: a 4000 x
+// 3000 photo becomes 500 x 375 for a 256 x 256 picture, in a fraction of the
+// time of a full decode. CMYK and YCCK JPEGs (Adobe's, inverted) are decoded
+// as CMYK and made grey here. Any error or warning of the decoder (a damaged
+// or truncated file) refuses the file.
+#include <turbojpeg.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/gavtool/image_decoders.h"
+
+namespace gav::tool {
+namespace {
+
+struct HandleCloser {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+[[noreturn]] void Fail(tjhandle handle) {
+  FailDecoding("JPEG", tjGetErrorStr2(handle));
+}
+
+// The smallest of the decoder's reductions that keeps both sides at least
+// the least size.
+tjscalingfactor Reduction(int width, int height, const DecodeOptions& options) {
+  for (const int denominator : {8, 4, 2}) {
+    const tjscalingfactor factor{1, denominator};
+    if (TJSCALED(width, factor) >= options.least_width &&
+        TJSCALED(height, factor) >= options.least_height)
+      return factor;
+  }
+  return {1, 1};
+}
+
+}  // namespace
+
+void DecodeJpeg(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
+                const DecodeOptions& options) {
+  const Handle handle(tjInitDecompress());
+  if (handle == nullptr) Fail(nullptr);
+  int width = 0;
+  int height = 0;
+  int subsampling = 0;
+  int colorspace = 0;
+  if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                          &width, &height, &subsampling, &colorspace) != 0)
+    Fail(handle.get());
+  CheckImageSize("JPEG", width, height, false);
+  const tjscalingfactor factor = Reduction(width, height, options);
+  const int scaled_width = TJSCALED(width, factor);
+  const int scaled_height = TJSCALED(height, factor);
+  CheckImageSize("JPEG", scaled_width, scaled_height, true);
+  const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+  const int channels = cmyk ? 4 : 1;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(scaled_width) * scaled_height *
+                                   channels);
+  if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                    pixels.data(), scaled_width, 0, scaled_height, cmyk ? TJPF_CMYK : TJPF_GRAY,
+                    TJFLAG_STOPONWARNING) != 0)
+    Fail(handle.get());
+  std::vector<float> grey(static_cast<std::size_t>(scaled_width));
+  sink.Begin(scaled_width, scaled_height);
+  for (int y = 0; y < scaled_height; ++y) {
+    const std::uint8_t* row = &pixels[static_cast<std::size_t>(y) * scaled_width * channels];
+    if (!cmyk) {
+      for (int x = 0; x < scaled_width; ++x) grey[x] = row[x];
+    } else {
+      // Inverted CMYK: each stored value is 255 less the ink, so a colour is
+      // its value times K's.
+      for (int x = 0; x < scaled_width; ++x) {
+        const std::uint8_t* ink = &row[4 * x];
+        const float black = ink[3] / 255.0F;
+        grey[x] = Luma(ink[0] * black, ink[1] * black, ink[2] * black);
+      }
+    }
+    sink.Row(grey);
+  }
+}
+
+}  // namespace gav::tool

@@ -1,0 +1,29 @@
+// The names gavtool writes images under, and the format each name asks for.
+//
+// The extension decides the format: .png is PNG, .pgm and .pnm 8-bit grey
+// netpbm (P5), .pbm one-bit netpbm (P4). A name without an extension, and
+// "-", take --format or PNG. Any other extension (a.jpg) is refused, and so
+// is --format against the extension: a file never holds another format than
+// its name says.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tools/gavtool/image_codec.h"
+
+namespace gav::tool {
+
+struct FormatChoice {
+  ImageFormat format = ImageFormat::kPng;
+  std::string problem;  // empty when the name and --format agree
+};
+
+// `format_option` is --format's value, if given ("png", "pgm" or "pbm").
+FormatChoice FormatForName(const std::string& path,
+                           const std::optional<std::string>& format_option);
+
+// Page `page` of a multi-page output: "p.png" becomes "p-2.png", "p" "p-2".
+std::string PageFileName(const std::string& path, int page);
+
+}  // namespace gav::tool
