@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_frames.h"
 #include "platform/window/window_display.h"
 #include "screen/hercules_page.h"
@@ -133,7 +134,7 @@ BENCHMARK(BM_KittyFrame);
 
 void BM_SymbolFrame(benchmark::State& state) {
   const gav::Bitmap bitmap = gav::ScalePage(BenchPage(), 720, 540);
-  gav::SymbolEncoder encoder;
+  gav::SymbolEncoder encoder(gav::TerminalColors::kColors256, "", false);
   AgainstLibsixelDefault(state, bitmap, [&] {
     std::size_t bytes = 0;
     for (const std::string& row : encoder.Encode(BenchPage(), 80, 30)) bytes += row.size();
