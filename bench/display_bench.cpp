@@ -3,8 +3,14 @@
 //
 //   sixel   bytes at most those of libsixel's size-optimised encoding of the
 //           same bitmap, time at most that of its default encoding
+//   sixel in greys   a frame that shrinks the page (averaged, 16 greys):
+//           bytes at most libsixel's size-optimised encoding of the same
+//           greys; time (averaging included) beside its default encoding of them
 //   kitty, symbols, window texture   time and bytes, as ratios to the same
 //           libsixel default encoding
+//   symbols at 80 x 25, 100 x 40, 200 x 60 cells in each colour depth: bytes
+//           beside the sixel frame gav sends for the same screen (cells of
+//           10 x 20 pixels); the goal, a 256-colour frame no larger
 //   window  presenting a frame within one display refresh (16.7 ms at 60 Hz);
 //           opening it, first frame included, under 60 ms and 16 MiB, beside
 //           the same window drawn through SDL's GL renderer (only with a
@@ -25,6 +31,7 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_frames.h"
 #include "platform/window/window_display.h"
 #include "screen/show_full.h"
@@ -52,29 +59,44 @@ const gav::HerculesPage& BenchPage() {
   return page;
 }
 
-// libsixel as it comes: two colours, one-bit pixels, the given policy.
+// libsixel as it comes: two colours and one-bit pixels, or 16 greys and a
+// byte a pixel, under the given policy.
 class LibsixelReference {
  public:
-  explicit LibsixelReference(int policy) {
+  explicit LibsixelReference(int policy, int colours = 2) {
     sixel_output_new(&output_, Append, &out_, nullptr);
     sixel_output_set_encode_policy(output_, policy);
-    sixel_dither_new(&dither_, 2, nullptr);
-    unsigned char palette[6] = {0, 0, 0, 255, 255, 255};
-    sixel_dither_set_palette(dither_, palette);
+    sixel_dither_new(&dither_, colours, nullptr);
+    std::vector<unsigned char> palette;
+    for (int level = 0; level < colours; ++level) {
+      const auto value = static_cast<unsigned char>(level * 255 / (colours - 1));
+      palette.insert(palette.end(), {value, value, value});
+    }
+    sixel_dither_set_palette(dither_, palette.data());
   }
   ~LibsixelReference() {
     sixel_dither_unref(dither_);
     sixel_output_unref(output_);
   }
   std::size_t Encode(const gav::Bitmap& bitmap) {
-    out_.clear();
     std::vector<std::uint8_t> pixels = bitmap.bits;
-    sixel_dither_set_pixelformat(dither_, SIXEL_PIXELFORMAT_PAL1);
-    sixel_encode(pixels.data(), bitmap.width, bitmap.height, 1, dither_, output_);
-    return out_.size();
+    return Run(pixels, SIXEL_PIXELFORMAT_PAL1, bitmap.width, bitmap.height);
+  }
+  std::size_t Encode(const gav::GreyImage& image) {
+    std::vector<std::uint8_t> pixels(image.grey.size());
+    for (std::size_t index = 0; index < pixels.size(); ++index) {
+      pixels[index] = static_cast<std::uint8_t>((image.grey[index] * 15 + 127) / 255);
+    }
+    return Run(pixels, SIXEL_PIXELFORMAT_PAL8, image.width, image.height);
   }
 
  private:
+  std::size_t Run(std::vector<std::uint8_t>& pixels, int format, int width, int height) {
+    out_.clear();
+    sixel_dither_set_pixelformat(dither_, format);
+    sixel_encode(pixels.data(), width, height, 1, dither_, output_);
+    return out_.size();
+  }
   static int Append(char* data, int size, void* priv) {
     static_cast<std::string*>(priv)->append(data, static_cast<std::size_t>(size));
     return 0;
@@ -86,9 +108,10 @@ class LibsixelReference {
 
 // Times `routine` and libsixel's default encoding of `bitmap` in turn in each
 // iteration; reports the time ratio and the bytes.
-template <typename Routine>
-void AgainstLibsixelDefault(benchmark::State& state, const gav::Bitmap& bitmap, Routine&& routine) {
-  LibsixelReference reference(SIXEL_ENCODEPOLICY_AUTO);
+template <typename Image, typename Routine>
+void AgainstLibsixelDefault(benchmark::State& state, const Image& bitmap, Routine&& routine,
+                            int colours = 2) {
+  LibsixelReference reference(SIXEL_ENCODEPOLICY_AUTO, colours);
   Clock::duration routine_time{};
   Clock::duration reference_time{};
   std::size_t bytes = 0;
@@ -125,22 +148,91 @@ void BM_SixelFrame(benchmark::State& state) {
 // The page as it is (720 x 348) and at the 4:3 shape a terminal shows (720 x 540).
 BENCHMARK(BM_SixelFrame)->Arg(348)->Arg(540);
 
+// Frames that shrink the page: 640 x 480 (an 80 x 24 terminal of 8 x 16
+// cells: the width averaged, lines repeated) and 400 x 300 (both averaged).
+void BM_SixelGreyFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = width * 3 / 4;
+  const gav::GreyImage image =
+      gav::AveragePage(BenchPage(), width, height, gav::Growing::kWholeDots);
+  gav::SixelEncoder encoder;
+  AgainstLibsixelDefault(
+      state, image,
+      [&] {
+        return encoder
+            .Encode(gav::AveragePage(BenchPage(), width, height, gav::Growing::kWholeDots))
+            .size();
+      },
+      gav::kSixelGreys);
+  LibsixelReference size_optimised(SIXEL_ENCODEPOLICY_SIZE, gav::kSixelGreys);
+  const double smallest = static_cast<double>(size_optimised.Encode(image));
+  state.counters["libsixel_size_bytes"] = smallest;
+  // The time is reported only: it includes the averaging, which libsixel's is spared.
+  state.counters["within_goal"] = state.counters["bytes"].value <= smallest ? 1 : 0;
+}
+BENCHMARK(BM_SixelGreyFrame)->Arg(640)->Arg(400);
+
 void BM_KittyFrame(benchmark::State& state) {
   const gav::Bitmap bitmap = gav::ScalePage(BenchPage(), 720, 540);
   AgainstLibsixelDefault(state, bitmap, [&] { return gav::EncodeKitty(bitmap, 1).size(); });
 }
 BENCHMARK(BM_KittyFrame);
 
+void BM_KittyGreyFrame(benchmark::State& state) {
+  const gav::GreyImage image = gav::AveragePage(BenchPage(), 640, 480, gav::Growing::kWholeDots);
+  AgainstLibsixelDefault(
+      state, image,
+      [&] {
+        return gav::EncodeKitty(gav::AveragePage(BenchPage(), 640, 480, gav::Growing::kWholeDots),
+                                1)
+            .size();
+      },
+      gav::kSixelGreys);
+}
+BENCHMARK(BM_KittyGreyFrame);
+
+// The sixel frame gav sends to a screen of columns x rows cells of 10 x 20 pixels.
+std::size_t SixelFrameBytes(int columns, int rows) {
+  const gav::Placement place = gav::PlaceImage(columns, rows, {10, 20}, 1);
+  gav::SixelEncoder encoder;
+  return gav::ShrinksPage(place.pixel_width, place.pixel_height)
+             ? encoder
+                   .Encode(gav::AveragePage(BenchPage(), place.pixel_width, place.pixel_height,
+                                            gav::Growing::kWholeDots))
+                   .size()
+             : encoder.Encode(gav::ScalePage(BenchPage(), place.pixel_width, place.pixel_height))
+                   .size();
+}
+
+// Arguments: columns, rows, colour depth (0 truecolor, 1 256, 2 16, 3 two colours).
 void BM_SymbolFrame(benchmark::State& state) {
+  const int columns = static_cast<int>(state.range(0));
+  const int rows = static_cast<int>(state.range(1));
+  const auto colours = static_cast<gav::TerminalColors>(state.range(2));
+  // The cells the symbols take on that screen, as the terminal display counts them.
+  const gav::Placement place = gav::PlaceImage(columns, rows, {10, 20}, 0);
+  const int symbol_columns = place.pixel_width / 10;
+  const int symbol_rows = place.pixel_height / 20;
   const gav::Bitmap bitmap = gav::ScalePage(BenchPage(), 720, 540);
-  gav::SymbolEncoder encoder;
+  gav::SymbolEncoder encoder(colours, "", false);
   AgainstLibsixelDefault(state, bitmap, [&] {
     std::size_t bytes = 0;
-    for (const std::string& row : encoder.Encode(BenchPage(), 80, 30)) bytes += row.size();
+    for (const std::string& row : encoder.Encode(BenchPage(), symbol_columns, symbol_rows)) {
+      bytes += row.size();
+    }
     return bytes;
   });
+  const double sixel_bytes = static_cast<double>(SixelFrameBytes(columns, rows));
+  state.counters["sixel_frame_bytes"] = sixel_bytes;
+  if (colours == gav::TerminalColors::kColors256) {
+    state.counters["within_goal"] = state.counters["bytes"].value <= sixel_bytes ? 1 : 0;
+  }
 }
-BENCHMARK(BM_SymbolFrame);
+BENCHMARK(BM_SymbolFrame)
+    ->ArgNames({"columns", "rows", "depth"})
+    ->ArgsProduct({{80}, {25}, {0, 1, 2, 3}})
+    ->ArgsProduct({{100}, {40}, {0, 1, 2, 3}})
+    ->ArgsProduct({{200}, {60}, {0, 1, 2, 3}});
 
 void BM_WindowTexture(benchmark::State& state) {
   const gav::Bitmap bitmap = gav::ScalePage(BenchPage(), 720, 348);

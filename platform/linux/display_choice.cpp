@@ -12,6 +12,7 @@
 #include "platform/terminal/terminal.h"
 #if GAV_HAVE_WINDOW
 #include "platform/linux/display_chain.h"
+#include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_display.h"
 #include "platform/window/window_display.h"
 #endif
@@ -54,7 +55,9 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
   }
   if (terminal != nullptr) {
     choices.push_back({"terminal",
-                       std::make_unique<TerminalDisplay>(*terminal, settings.terminal_graphics),
+                       std::make_unique<TerminalDisplay>(
+                           *terminal, settings.terminal_graphics,
+                           SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
                        terminal_named});
   } else if (terminal_named) {
     std::fputs("gav: GAV_DISPLAY=terminal: there is no terminal; nothing is shown\n", stderr);
@@ -68,6 +71,14 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
     std::fputs("gav: this build has no window or terminal graphics; nothing is shown\n", stderr);
   }
   return std::make_unique<NullDisplay>();
+#endif
+}
+
+SymbolsCheck TerminalSymbolsCheck() {
+#if GAV_HAVE_WINDOW
+  return CheckSymbols;
+#else
+  return nullptr;
 #endif
 }
 

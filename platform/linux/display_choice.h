@@ -17,4 +17,8 @@ class KeyQueue;
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
                                        KeyQueue& keyboard);
 
+// The terminal graphics' own reading of a GAV_TERMINAL_SYMBOLS value (none in
+// a build without them).
+SymbolsCheck TerminalSymbolsCheck();
+
 }  // namespace gav

@@ -67,7 +67,8 @@ class Bundle : public LinuxDevices {
 }  // namespace
 
 std::unique_ptr<LinuxDevices> OpenLinuxDevices() {
-  const Settings settings = ReadSettings([](const char* name) { return std::getenv(name); });
+  const Settings settings =
+      ReadSettings([](const char* name) { return std::getenv(name); }, TerminalSymbolsCheck());
   WatchSignals();
   return std::make_unique<Bundle>(settings);
 }

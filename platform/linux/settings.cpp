@@ -83,7 +83,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-Settings ReadSettings(const Environment& environment) {
+Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_symbols) {
   Settings settings;
 
   if (const auto value = Value(environment, "GAV_DISPLAY")) {
@@ -115,6 +115,29 @@ Settings ReadSettings(const Environment& environment) {
     } else {
       Refuse("GAV_TERMINAL_GRAPHICS", *value, "expected sixel, kitty or symbols");
     }
+  }
+
+  if (const auto value = Value(environment, "GAV_TERMINAL_COLORS"); value && !value->empty()) {
+    if (*value == "truecolor") {
+      settings.terminal_colors = TerminalColors::kTrueColor;
+    } else if (*value == "256") {
+      settings.terminal_colors = TerminalColors::kColors256;
+    } else if (*value == "16") {
+      settings.terminal_colors = TerminalColors::kColors16;
+    } else if (*value == "2") {
+      settings.terminal_colors = TerminalColors::kMonochrome;
+    } else {
+      Refuse("GAV_TERMINAL_COLORS", *value, "expected truecolor, 256, 16 or 2");
+    }
+  }
+
+  if (const auto value = Value(environment, "GAV_TERMINAL_SYMBOLS"); value && !value->empty()) {
+    std::string selectors(*value);
+    if (check_symbols) {
+      const std::string complaint = check_symbols(selectors);
+      if (!complaint.empty()) Refuse("GAV_TERMINAL_SYMBOLS", *value, complaint);
+    }
+    settings.terminal_symbols = std::move(selectors);
   }
 
   if (const auto value = Value(environment, "GAV_PRINTER"); value && !value->empty()) {

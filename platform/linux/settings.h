@@ -2,6 +2,8 @@
 //
 //   GAV_DISPLAY            auto | window | terminal | record:DIR | none
 //   GAV_TERMINAL_GRAPHICS  sixel | kitty | symbols   (unset: ask the terminal)
+//   GAV_TERMINAL_COLORS    truecolor | 256 | 16 | 2  (unset: as the terminal says)
+//   GAV_TERMINAL_SYMBOLS   a symbol set in libchafa's selector syntax (unset: a safe default)
 //   GAV_PRINTER            path of the device or file standing for LPT1
 //   GAV_PRINTER_STATUS     two hex digits, the status byte the readiness test reads
 //   GAV_SPEAKER            auto | bell | none | wav:FILE
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/terminal/graphics/terminal_graphics.h"
 
 namespace gav {
@@ -25,15 +28,19 @@ struct Settings {
   DisplayKind display = DisplayKind::kAuto;
   std::string record_directory;  // for kRecord
   std::optional<TerminalGraphics> terminal_graphics;
+  std::optional<TerminalColors> terminal_colors;
+  std::optional<std::string> terminal_symbols;
   std::optional<std::string> printer_path;
   std::optional<std::uint8_t> printer_status;
   SpeakerKind speaker = SpeakerKind::kAuto;
   std::string wav_path;  // for kWav
 };
 
-using Environment = std::function<const char*(const char* name)>;
+// What is wrong with a GAV_TERMINAL_SYMBOLS value; empty when it names a symbol set.
+using SymbolsCheck = std::function<std::string(const std::string& selectors)>;
 
 // Reads and checks every setting; creates the record directory when missing.
-Settings ReadSettings(const Environment& environment);
+// Without `check_symbols` (a build with no terminal graphics) any symbol set is taken.
+Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_symbols = nullptr);
 
 }  // namespace gav

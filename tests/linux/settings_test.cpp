@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/linux/display_choice.h"
 #include "platform/linux/linux_devices.h"
 
 namespace gav {
@@ -41,6 +42,26 @@ TEST(Settings, EveryWordIsRead) {
   EXPECT_EQ(settings.speaker, SpeakerKind::kBell);
 }
 
+TEST(Settings, TerminalColoursAndSymbols) {
+  const struct {
+    const char* value;
+    TerminalColors colors;
+  } depths[] = {{"truecolor", TerminalColors::kTrueColor},
+                {"256", TerminalColors::kColors256},
+                {"16", TerminalColors::kColors16},
+                {"2", TerminalColors::kMonochrome}};
+  for (const auto& depth : depths) {
+    SCOPED_TRACE(depth.value);
+    EXPECT_EQ(ReadSettings(From({{"GAV_TERMINAL_COLORS", depth.value}})).terminal_colors,
+              depth.colors);
+  }
+  const Settings symbols = ReadSettings(From({{"GAV_TERMINAL_SYMBOLS", "block+border-diagonal"}}),
+                                        TerminalSymbolsCheck());
+  EXPECT_EQ(symbols.terminal_symbols, "block+border-diagonal");
+  EXPECT_FALSE(symbols.terminal_colors.has_value());
+  EXPECT_FALSE(ReadSettings(From({{"GAV_TERMINAL_SYMBOLS", ""}})).terminal_symbols.has_value());
+}
+
 TEST(Settings, RecordCreatesTheMissingDirectory) {
   const std::filesystem::path base = ::testing::TempDir() + "/gav-settings-record";
   std::filesystem::remove_all(base);
@@ -63,8 +84,12 @@ class UnusableSetting : public ::testing::TestWithParam<BadSetting> {};
 
 TEST_P(UnusableSetting, RefusedWithOneLineNamingTheVariable) {
   const BadSetting& bad = GetParam();
+  const SymbolsCheck check = TerminalSymbolsCheck();
+  if (!check && std::string(bad.variable) == "GAV_TERMINAL_SYMBOLS") {
+    GTEST_SKIP() << "a build without terminal graphics takes any symbol set";
+  }
   try {
-    ReadSettings(From({{bad.variable, bad.value}}));
+    ReadSettings(From({{bad.variable, bad.value}}), check);
     FAIL() << "accepted " << bad.value;
   } catch (const SettingError& error) {
     EXPECT_TRUE(error.message.starts_with(bad.variable)) << error.message;
@@ -81,6 +106,11 @@ const BadSetting kBadSettings[] = {
     {"RecordIntoAFile", "GAV_DISPLAY", "record:/dev/null", "/dev/null"},
     {"EscapeSequenceInValueNotEchoed", "GAV_DISPLAY", "\x1b[2Jx", "expected"},
     {"UnknownTerminalGraphics", "GAV_TERMINAL_GRAPHICS", "ascii", "expected"},
+    {"ColoursNotADepth", "GAV_TERMINAL_COLORS", "88", "expected truecolor, 256, 16 or 2"},
+    {"ColoursAsTermName", "GAV_TERMINAL_COLORS", "256color", "expected"},
+    {"ColoursInCapitals", "GAV_TERMINAL_COLORS", "TRUECOLOR", "expected"},
+    {"SymbolsUnknownClass", "GAV_TERMINAL_SYMBOLS", "nosuchclass", "nosuchclass"},
+    {"SymbolsEscapeNotEchoed", "GAV_TERMINAL_SYMBOLS", "\x1b[2J", "?[2J"},
     {"StatusOneDigit", "GAV_PRINTER_STATUS", "8", "two hex digits"},
     {"StatusThreeDigits", "GAV_PRINTER_STATUS", "090", "two hex digits"},
     {"StatusNotHex", "GAV_PRINTER_STATUS", "0x", "two hex digits"},

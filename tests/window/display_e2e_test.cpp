@@ -35,6 +35,8 @@ constexpr std::string_view kSixelStart = "\033Pq\"1;1;";
 constexpr std::string_view kStringTerminator = "\033\\";
 constexpr std::string_view kLeaveAlternateScreen = "\033[?1049l";
 constexpr std::string_view kMenu = "Another file / Directory / Quit ";
+// The first colours of a symbols frame on a 256-colour terminal (TERM=xterm-256color).
+const std::string kSymbolsStart = "\033[0;38;5;";
 // 72 x 28 cells of 10 x 20 pixels: the page fills 720 x 540 above the last row.
 constexpr unsigned short kColumns = 72;
 constexpr unsigned short kRows = 28;
@@ -74,8 +76,8 @@ class DisplayVisit : public ::testing::Test {
     options.argv = {testing::GavPath(), picture_};
     options.environment = {{"GAV_SPEAKER", "none"}, {"TERM", "xterm-256color"}};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-    for (const char* name :
-         {"GAV_PRINTER", "GAV_PRINTER_STATUS", "GAV_TERMINAL_GRAPHICS", "TMUX"}) {
+    for (const char* name : {"GAV_PRINTER", "GAV_PRINTER_STATUS", "GAV_TERMINAL_GRAPHICS",
+                             "GAV_TERMINAL_COLORS", "GAV_TERMINAL_SYMBOLS", "COLORTERM", "TMUX"}) {
       const bool set_here = std::any_of(environment.begin(), environment.end(),
                                         [name](const auto& pair) { return pair.first == name; });
       if (!set_here) options.unset.push_back(name);
@@ -243,12 +245,12 @@ TEST_F(DisplayVisit, SilentTerminalFallsBackToSymbolsAndKeepsKeysTypedMeanwhile)
   // for an answer still ends the viewing.
   ASSERT_TRUE(session.WaitFor("\033[c")) << Printable(session.Output());
   session.Send("\033");
-  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 3s)) << Printable(session.Output());
+  ASSERT_TRUE(session.WaitFor(kSymbolsStart, 3s)) << Printable(session.Output());
   ASSERT_TRUE(session.WaitFor(kMenu, 3s));
   const std::string& output = session.Output();
   EXPECT_EQ(output.find(kSixelStart), std::string::npos);
-  EXPECT_EQ(output.find("\033[c"), output.rfind("\033[c"));   // asked once
-  EXPECT_NE(output.find("\xE2\x96\x80"), std::string::npos);  // half blocks drawn
+  EXPECT_EQ(output.find("\033[c"), output.rfind("\033[c"));  // asked once
+  EXPECT_NE(output.find("\xE2\x96"), std::string::npos);     // block symbols drawn
   session.Send("q");
   ExpectExit(0);
 }
@@ -257,7 +259,7 @@ TEST_F(DisplayVisit, GarbageAnswerFallsBackToSymbols) {
   PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
   // Sequences that look like answers and are none: no sixel, no keys typed.
   session.Answer("\033[c", "\033[?62;4x\033_Gi=31;OK\033[6;a;bt");
-  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 3s)) << Printable(session.Output());
+  ASSERT_TRUE(session.WaitFor(kSymbolsStart, 3s)) << Printable(session.Output());
   EXPECT_EQ(session.Output().find(kSixelStart), std::string::npos);
   session.Send("\033");
   ASSERT_TRUE(session.WaitFor(kMenu));
@@ -269,7 +271,7 @@ TEST_F(DisplayVisit, ForcedSymbolsAskNothing) {
   PtySession& session =
       Start(Options({{"GAV_DISPLAY", "terminal"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}}));
   session.Answer("\033[c", "\033[?62;4c");
-  ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 3s)) << Printable(session.Output());
+  ASSERT_TRUE(session.WaitFor(kSymbolsStart, 3s)) << Printable(session.Output());
   session.Send("\033");
   ASSERT_TRUE(session.WaitFor(kMenu));
   EXPECT_EQ(session.Output().find("\033[c"), std::string::npos);
@@ -338,7 +340,7 @@ TEST_F(DisplayVisit, WindowThatCannotOpenGivesWayToTheTerminal) {
     options.unset.push_back("WAYLAND_DISPLAY");
     options.capture_stderr = true;
     PtySession& session = Start(options);
-    ASSERT_TRUE(session.WaitFor("\033[0;37;97;40m", 5s)) << Printable(session.Output());
+    ASSERT_TRUE(session.WaitFor(kSymbolsStart, 5s)) << Printable(session.Output());
     EXPECT_NE(session.Output().find("\033[?1049h"), std::string::npos);
     session.Send("\033");
     ASSERT_TRUE(session.WaitFor(kMenu));

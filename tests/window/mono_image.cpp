@@ -44,9 +44,7 @@ std::optional<MonoImage> ParsePbm(const std::string& bytes) {
 
 }  // namespace
 
-std::optional<MonoImage> ReadWithImageMagick(const std::string& source) {
-  const std::string command =
-      "convert '" + source + "' -colorspace gray -threshold 50% pbm:- 2>/dev/null";
+std::optional<std::string> CommandOutput(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return std::nullopt;
   std::string bytes;
@@ -54,7 +52,14 @@ std::optional<MonoImage> ReadWithImageMagick(const std::string& source) {
   std::size_t count = 0;
   while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, count);
   if (::pclose(pipe) != 0) return std::nullopt;
-  return ParsePbm(bytes);
+  return bytes;
+}
+
+std::optional<MonoImage> ReadWithImageMagick(const std::string& source) {
+  const auto bytes =
+      CommandOutput("convert '" + source + "' -colorspace gray -threshold 50% pbm:- 2>/dev/null");
+  if (!bytes) return std::nullopt;
+  return ParsePbm(*bytes);
 }
 
 std::optional<MonoImage> ReadPbm(const std::string& path) {

@@ -23,6 +23,9 @@ struct MonoImage {
 // grey and cut at half brightness. nullopt when it cannot be read.
 std::optional<MonoImage> ReadWithImageMagick(const std::string& source);
 
+// What a shell command writes; nullopt when it fails.
+std::optional<std::string> CommandOutput(const std::string& command);
+
 // A netpbm P4 file; a set bit is black, so a lit dot is a clear bit.
 std::optional<MonoImage> ReadPbm(const std::string& path);
 

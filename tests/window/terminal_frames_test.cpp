@@ -13,6 +13,7 @@
 #include "platform/pc/page.h"
 #include "platform/terminal/graphics/terminal_display.h"
 #include "tests/support/pty_session.h"
+#include "tests/window/grey_frames.h"
 #include "tests/window/mono_image.h"
 
 namespace gav {
@@ -166,6 +167,109 @@ TEST(ScalePage, NothingToScaleGivesAnEmptyBitmap) {
   EXPECT_TRUE(bitmap.bits.empty());
 }
 
+// ------------------------------------------------------------ averaging
+
+HerculesPage Columns(int period) {
+  HerculesPage page{};
+  for (int line = 0; line < kPageHeight; ++line) {
+    for (int x = 0; x < kPageWidth; x += period) Light(page, x, line);
+  }
+  return page;
+}
+
+HerculesPage EvenLines() {
+  HerculesPage page{};
+  for (int line = 0; line < kPageHeight; line += 2) {
+    for (int x = 0; x < kPageWidth; ++x) Light(page, x, line);
+  }
+  return page;
+}
+
+TEST(AveragePage, ShareOfLitDotsWhereAnAxisShrinks) {
+  const HerculesPage every_second = Columns(2);
+  const HerculesPage every_third = Columns(3);
+  const HerculesPage even_lines = EvenLines();
+  const struct {
+    const char* name;
+    const HerculesPage* page;
+    int width, height;
+    Growing growing;
+    // Expected greys of the first pixels of row 0 and of column 0.
+    std::vector<int> first_row;
+    std::vector<int> first_column;
+  } cases[] = {
+      // Two dots a pixel, one lit: half.
+      {"HalfWidthHalfLit", &every_second, 360, 348, Growing::kWholeDots, {128, 128}, {128, 128}},
+      // 1.5 dots a pixel over dots lit, dark, dark: 1 / 1.5, then 0, then 1 / 1.5.
+      {"WidthByOneAndAHalf", &every_third, 480, 348, Growing::kWholeDots, {170, 0, 170}, {170}},
+      // 1.125 dots a pixel over lit, dark, lit: 1 / 1.125, then 0.25 / 1.125;
+      // the lines stay exact where the height grows.
+      {"HeightKeptWidthAveraged",
+       &every_second,
+       640,
+       540,
+       Growing::kWholeDots,
+       {227, 57},
+       {227, 227}},
+      {"LinesAveragedDotsExact",
+       &even_lines,
+       1440,
+       174,
+       Growing::kWholeDots,
+       {128, 128},
+       {128, 128}},
+      // Where nothing shrinks the dots stay dots.
+      {"NothingShrinksDotsExact",
+       &every_second,
+       1440,
+       696,
+       Growing::kWholeDots,
+       {255, 255, 0, 0},
+       {255, 255}},
+      // Growing by area: a pixel of 2/3 dot over lit, dark: lit, half, dark.
+      {"GrowingByArea", &every_second, 1080, 348, Growing::kAreaShare, {255, 128, 0, 255}, {255}},
+      {"GrowingLinesByArea", &even_lines, 720, 522, Growing::kAreaShare, {255}, {255, 128, 0, 255}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const GreyImage image = AveragePage(*row.page, row.width, row.height, row.growing);
+    ASSERT_EQ(image.width, row.width);
+    ASSERT_EQ(image.height, row.height);
+    for (std::size_t x = 0; x < row.first_row.size(); ++x) {
+      EXPECT_EQ(image.At(static_cast<int>(x), 0), row.first_row[x]) << "x " << x;
+    }
+    for (std::size_t y = 0; y < row.first_column.size(); ++y) {
+      EXPECT_EQ(image.At(0, static_cast<int>(y)), row.first_column[y]) << "y " << y;
+    }
+  }
+}
+
+TEST(AveragePage, EveryDotCountsOnce) {
+  // The sum of the greys is the share of the page lit, whatever the size.
+  const HerculesPage page = NoisePage(5);
+  int lit = 0;
+  for (int line = 0; line < kPageHeight; ++line) {
+    for (int x = 0; x < kPageWidth; ++x) lit += DotLit(page, x, line) ? 1 : 0;
+  }
+  const double share = static_cast<double>(lit) / (kPageWidth * kPageHeight);
+  for (const auto& [width, height] :
+       {std::pair{333, 111}, std::pair{700, 300}, std::pair{97, 347}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const GreyImage image = AveragePage(page, width, height, Growing::kAreaShare);
+    double sum = 0;
+    for (const std::uint8_t grey : image.grey) sum += grey;
+    EXPECT_NEAR(sum / (255.0 * width * height), share, 0.002);
+  }
+  EXPECT_TRUE(AveragePage(page, 0, 10, Growing::kAreaShare).grey.empty());
+}
+
+TEST(ShrinksPage, EitherAxisBelowTheDots) {
+  EXPECT_FALSE(ShrinksPage(720, 348));
+  EXPECT_FALSE(ShrinksPage(1440, 540));
+  EXPECT_TRUE(ShrinksPage(719, 540));
+  EXPECT_TRUE(ShrinksPage(1440, 347));
+}
+
 // ------------------------------------------------------------ sixel
 
 TEST(SixelEncoder, DecodesBackToTheBitmap) {
@@ -190,6 +294,32 @@ TEST(SixelEncoder, DecodesBackToTheBitmap) {
     const auto decoded = testing::ReadWithImageMagick("sixel:" + TemporaryFile("frame.six", frame));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(FirstDifference(*decoded, BitmapImage(bitmap)), "");
+  }
+}
+
+// At a shrinking size the frame is the page averaged: 640 x 480 (an 80 x 24
+// terminal of 8 x 16 cells) averages the width and repeats lines, 400 x 300
+// averages both.
+TEST(SixelEncoder, ShrunkFrameDecodesToThePageAveraged) {
+  SixelEncoder encoder;
+  const HerculesPage page = testing::SceneFullView();
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{400, 300}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const std::string frame = encoder.Encode(AveragePage(page, width, height, Growing::kWholeDots));
+    EXPECT_EQ(frame.rfind("\033Pq\"1;1;" + std::to_string(width) + ";" + std::to_string(height), 0),
+              0u);
+    const auto decoded =
+        testing::ReadGreysWithImageMagick("sixel:" + TemporaryFile("grey.six", frame));
+    ASSERT_TRUE(decoded.has_value());
+    const testing::Greys expected =
+        testing::ExpectedGreys(page, width, height, testing::Expect::kDotUnderCentre);
+    // Sixteen levels: at most 1/30 off a pixel, about half that on average.
+    EXPECT_LT(testing::MeanDifference(*decoded, expected), 0.025);
+    double worst = 0;
+    for (std::size_t index = 0; index < expected.value.size(); ++index) {
+      worst = std::max(worst, std::abs(decoded->value[index] - expected.value[index]));
+    }
+    EXPECT_LE(worst, 1.0 / 30 + 0.01);
   }
 }
 
@@ -271,41 +401,26 @@ TEST(EncodeKitty, ChunkedPngThatDecodesToTheBitmap) {
   EXPECT_EQ(FirstDifference(*decoded, BitmapImage(bitmap)), "");
 }
 
-// ------------------------------------------------------------ symbols
-
-TEST(SymbolEncoder, HalfBlocksWhiteOnBlack) {
-  const std::string full = "\xE2\x96\x88";   // █
-  const std::string upper = "\xE2\x96\x80";  // ▀
-  HerculesPage left_half{};
-  HerculesPage top_half{};
-  for (int line = 0; line < kPageHeight; ++line) {
-    for (int x = 0; x < kPageWidth; ++x) {
-      if (x < 360) Light(left_half, x, line);
-      if (line < 174) Light(top_half, x, line);
-    }
+TEST(EncodeKitty, ShrunkFrameIsAnEightBitGreyPngOfTheAveragedPage) {
+  const HerculesPage page = testing::SceneFullView();
+  const GreyImage image = AveragePage(page, 640, 480, Growing::kWholeDots);
+  const std::string commands = EncodeKitty(image, 4751);
+  std::string payload;
+  for (std::size_t position = commands.find("\033_Ga=T"); position != std::string::npos;
+       position = commands.find("\033_G", position + 1)) {
+    const std::size_t semicolon = commands.find(';', position);
+    payload += commands.substr(semicolon + 1, commands.find("\033\\", position) - semicolon - 1);
   }
-  const std::string on = "\033[0;37;97;40m";
-  const std::string off = "\033[0m";
-  const struct {
-    const char* name;
-    const HerculesPage* page;
-    int columns, rows;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"LeftHalfLit", &left_half, 4, 1, {on + full + full + "  " + off}},
-      {"TopHalfOfOneRowIsUpperHalfBlock", &top_half, 3, 1, {on + upper + upper + upper + off}},
-      {"TopHalfOfTwoRowsIsFullThenBlank",
-       &top_half,
-       2,
-       2,
-       {on + full + full + off, on + "  " + off}},
-  };
-  SymbolEncoder encoder;
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(encoder.Encode(*row.page, row.columns, row.rows), row.expected);
-  }
-  EXPECT_TRUE(encoder.Encode(left_half, 0, 5).empty());
+  const std::string png = Unbase64(payload);
+  ASSERT_EQ(png.substr(1, 3), "PNG");
+  // IHDR: width, height, then bit depth 8 and colour type 0 (grey).
+  EXPECT_EQ(static_cast<int>(png[24]), 8);
+  EXPECT_EQ(static_cast<int>(png[25]), 0);
+  const auto decoded = testing::ReadGreysWithImageMagick(TemporaryFile("grey.png", png));
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_LT(testing::MeanDifference(
+                *decoded, testing::ExpectedGreys(page, 640, 480, testing::Expect::kDotUnderCentre)),
+            0.003);
 }
 
 // ------------------------------------------------------------ answers

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
+#include "platform/terminal/graphics/colour_depth.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace gav {
@@ -64,6 +66,7 @@ TerminalAnswers ReadAnswers(const std::vector<std::string>& replies) {
       answers.answered = true;
       for (std::string_view parameter : DeviceAttributeParameters(reply)) {
         if (parameter == "4") answers.sixel = true;
+        if (parameter == "22") answers.ansi_colour = true;
       }
     } else if (IsGraphicsReply(reply)) {
       const std::string_view text(reply);
@@ -112,8 +115,14 @@ CellSize ChooseCellSize(const TerminalSize& size, const TerminalAnswers& answers
   return kFallbackCellSize;
 }
 
-TerminalDisplay::TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced)
-    : terminal_(terminal), forced_(forced) {}
+TerminalDisplay::TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced,
+                                 SymbolStyle style)
+    : terminal_(terminal), forced_(forced), style_(std::move(style)) {}
+
+std::optional<TerminalColors> TerminalDisplay::SymbolColours() const {
+  if (symbols_ == nullptr) return std::nullopt;
+  return symbols_->Colors();
+}
 
 TerminalDisplay::~TerminalDisplay() {
   Close();
@@ -133,6 +142,12 @@ void TerminalDisplay::Choose() {
         kQueryTimeoutMs));
   }
   graphics_ = forced_ ? *forced_ : ChooseGraphics(answers_);
+  if (graphics_ == TerminalGraphics::kSymbols) {
+    ColourFacts facts = ColourFactsFromEnvironment(style_.colors);
+    facts.ansi_colour_answered = answers_.ansi_colour;
+    symbols_ = std::make_unique<SymbolEncoder>(ChooseColours(facts), style_.symbols.value_or(""),
+                                               facts.term == "linux");
+  }
 }
 
 std::string TerminalDisplay::LeaveSequence() const {
@@ -180,14 +195,22 @@ void TerminalDisplay::Draw(bool clear_first) {
       const Placement place = PlaceImage(size.columns, size.rows, cell, 1);
       if (place.pixel_width == 0) break;
       frame += CursorTo(place.row, place.column);
-      frame += sixel_.Encode(ScalePage(page_, place.pixel_width, place.pixel_height));
+      frame += ShrinksPage(place.pixel_width, place.pixel_height)
+                   ? sixel_.Encode(AveragePage(page_, place.pixel_width, place.pixel_height,
+                                               Growing::kWholeDots))
+                   : sixel_.Encode(ScalePage(page_, place.pixel_width, place.pixel_height));
       break;
     }
     case TerminalGraphics::kKitty: {
       const Placement place = PlaceImage(size.columns, size.rows, cell, 0);
       if (place.pixel_width == 0) break;
       frame += CursorTo(place.row, place.column);
-      frame += EncodeKitty(ScalePage(page_, place.pixel_width, place.pixel_height), kKittyImageId);
+      frame +=
+          ShrinksPage(place.pixel_width, place.pixel_height)
+              ? EncodeKitty(
+                    AveragePage(page_, place.pixel_width, place.pixel_height, Growing::kWholeDots),
+                    kKittyImageId)
+              : EncodeKitty(ScalePage(page_, place.pixel_width, place.pixel_height), kKittyImageId);
       break;
     }
     case TerminalGraphics::kSymbols: {
@@ -195,9 +218,10 @@ void TerminalDisplay::Draw(bool clear_first) {
       const int columns = std::clamp(place.pixel_width / cell.width, 1, kLargestSymbolColumns);
       const int rows = std::clamp(place.pixel_height / cell.height, 1, kLargestSymbolRows);
       if (place.pixel_width == 0 || columns > size.columns || rows > size.rows) break;
+      if (symbols_ == nullptr) break;
       const int first_column = 1 + (size.columns - columns) / 2;
       const int first_row = 1 + (size.rows - rows) / 2;
-      const std::vector<std::string> lines = symbols_.Encode(page_, columns, rows);
+      const std::vector<std::string> lines = symbols_->Encode(page_, columns, rows);
       for (std::size_t index = 0; index < lines.size(); ++index) {
         frame += CursorTo(first_row + static_cast<int>(index), first_column);
         frame += lines[index];

@@ -10,13 +10,15 @@
 //
 //   sixel    the device attributes carry 4 as a whole parameter
 //   kitty    the kitty query was answered OK
-//   symbols  otherwise (half blocks; the Linux console has them)
+//   symbols  otherwise (block symbols in the terminal's colours, symbol_frames.h;
+//            the colour depth as colour_depth.h reads it)
 //
 // A forced choice (GAV_TERMINAL_GRAPHICS) is used as it stands, asking only
 // for the cell size when the terminal's size report lacks pixels.
 //
 // The page fills the largest 4:3 area of the screen, centred, from the cell
-// size (kFallbackCellSize when the terminal tells none). The alternate screen
+// size (kFallbackCellSize when the terminal tells none); a sixel or kitty
+// frame that shrinks the page along an axis goes in greys (terminal_frames.h). The alternate screen
 // is entered with the cursor hidden and autowrap off; a resize (or a resume
 // after Ctrl-Z) clears it and draws the page anew. Close deletes the kitty
 // image, leaves the alternate screen and gives back the cursor; the same
@@ -25,11 +27,13 @@
 // ends there rather than swallowing what follows.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_frames.h"
 #include "platform/terminal/graphics/terminal_graphics.h"
 #include "platform/terminal/terminal.h"
@@ -40,9 +44,10 @@ namespace gav {
 struct TerminalAnswers {
   bool sixel = false;
   bool kitty = false;
-  CellSize cell;          // from CSI 16 t; 0 when not told
-  CellSize text_area;     // from CSI 14 t, in pixels; 0 when not told
-  bool answered = false;  // the device attributes came
+  CellSize cell;             // from CSI 16 t; 0 when not told
+  CellSize text_area;        // from CSI 14 t, in pixels; 0 when not told
+  bool answered = false;     // the device attributes came
+  bool ansi_colour = false;  // they carry 22
 };
 
 inline constexpr int kQueryTimeoutMs = 300;
@@ -59,7 +64,8 @@ CellSize ChooseCellSize(const TerminalSize& size, const TerminalAnswers& answers
 
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced);
+  TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced,
+                  SymbolStyle style = {});
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -72,6 +78,8 @@ class TerminalDisplay : public Display {
 
   // The graphics in use; known after the first Open.
   std::optional<TerminalGraphics> Graphics() const { return graphics_; }
+  // The colour depth of the symbols; known after the first Open that chose them.
+  std::optional<TerminalColors> SymbolColours() const;
 
  private:
   void Choose();
@@ -80,6 +88,7 @@ class TerminalDisplay : public Display {
 
   Terminal& terminal_;
   std::optional<TerminalGraphics> forced_;
+  SymbolStyle style_;
   std::optional<TerminalGraphics> graphics_;
   TerminalAnswers answers_;
   bool asked_ = false;
@@ -89,7 +98,7 @@ class TerminalDisplay : public Display {
   bool page_shown_ = false;
   std::optional<TerminalSize> drawn_size_;
   SixelEncoder sixel_;
-  SymbolEncoder symbols_;
+  std::unique_ptr<SymbolEncoder> symbols_;  // made once the depth is known
 };
 
 }  // namespace gav

@@ -1,6 +1,5 @@
 #include "platform/terminal/graphics/terminal_frames.h"
 
-#include <chafa.h>
 #include <png.h>
 #include <sixel.h>
 
@@ -12,7 +11,11 @@
 #include "platform/pc/page.h"
 
 namespace gav {
-namespace {}  // namespace
+namespace {
+
+constexpr std::string_view kStringTerminator = "\033\\";
+
+}  // namespace
 
 Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   Placement placement;
@@ -75,12 +78,124 @@ Bitmap ScalePage(const HerculesPage& page, int width, int height) {
   return bitmap;
 }
 
+bool ShrinksPage(int width, int height) {
+  return width < kPageWidth || height < kPageHeight;
+}
+
+namespace {
+
+// For one axis of `dots` dots shown in `pixels` pixels: the dots each pixel
+// takes and their weights, which add up to `total` for every pixel.
+struct AxisTaps {
+  int total = 1;
+  std::vector<int> first;   // a pixel's first dot
+  std::vector<int> offset;  // a pixel's first weight; one more entry than pixels
+  std::vector<int> weights;
+};
+
+AxisTaps MakeTaps(int dots, int pixels, Growing growing) {
+  AxisTaps taps;
+  taps.first.resize(static_cast<std::size_t>(pixels));
+  taps.offset.resize(static_cast<std::size_t>(pixels) + 1);
+  const bool area = pixels < dots || growing == Growing::kAreaShare;
+  taps.total = area ? dots : 1;
+  for (int pixel = 0; pixel < pixels; ++pixel) {
+    const auto index = static_cast<std::size_t>(pixel);
+    taps.offset[index] = static_cast<int>(taps.weights.size());
+    if (!area) {
+      taps.first[index] = static_cast<int>((2L * pixel + 1) * dots / (2L * pixels));
+      taps.weights.push_back(1);
+      continue;
+    }
+    // Measured in 1/pixels of a dot, the pixel spans [pixel * dots, (pixel +
+    // 1) * dots) and dot d spans [d * pixels, (d + 1) * pixels).
+    const long begin = static_cast<long>(pixel) * dots;
+    const long end = begin + dots;
+    long dot = begin / pixels;
+    taps.first[index] = static_cast<int>(dot);
+    for (; dot * pixels < end; ++dot) {
+      const long overlap = std::min(end, (dot + 1) * pixels) - std::max(begin, dot * pixels);
+      taps.weights.push_back(static_cast<int>(overlap));
+    }
+  }
+  taps.offset[static_cast<std::size_t>(pixels)] = static_cast<int>(taps.weights.size());
+  return taps;
+}
+
+}  // namespace
+
+GreyImage AveragePage(const HerculesPage& page, int width, int height, Growing growing) {
+  GreyImage image;
+  if (width <= 0 || height <= 0) return image;
+  image.width = width;
+  image.height = height;
+  image.grey.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const AxisTaps across = MakeTaps(kPageWidth, width, growing);
+  const AxisTaps down = MakeTaps(kPageHeight, height, growing);
+  // Every line summed across first: at most 720 x 348 / 255 in each sum.
+  std::vector<std::uint32_t> line_sums(static_cast<std::size_t>(kPageHeight) * width);
+  std::array<std::uint8_t, kPageWidth> dots{};
+  for (int line = 0; line < kPageHeight; ++line) {
+    const std::uint8_t* source = page.data() + LineOffset(line);
+    for (int x = 0; x < kPageWidth; ++x)
+      dots[static_cast<std::size_t>(x)] = (source[x / 8] >> (7 - x % 8)) & 1;
+    std::uint32_t* sums = line_sums.data() + static_cast<std::size_t>(line) * width;
+    for (int x = 0; x < width; ++x) {
+      const auto pixel = static_cast<std::size_t>(x);
+      std::uint32_t sum = 0;
+      int dot = across.first[pixel];
+      for (int tap = across.offset[pixel]; tap < across.offset[pixel + 1]; ++tap, ++dot) {
+        sum += dots[static_cast<std::size_t>(dot)] *
+               static_cast<std::uint32_t>(across.weights[static_cast<std::size_t>(tap)]);
+      }
+      sums[x] = sum;
+    }
+  }
+  const auto total =
+      static_cast<std::uint32_t>(across.total) * static_cast<std::uint32_t>(down.total);
+  for (int y = 0; y < height; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    std::uint8_t* out = image.grey.data() + row * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t sum = 0;
+      int line = down.first[row];
+      for (int tap = down.offset[row]; tap < down.offset[row + 1]; ++tap, ++line) {
+        sum += line_sums[static_cast<std::size_t>(line) * width + static_cast<std::size_t>(x)] *
+               static_cast<std::uint32_t>(down.weights[static_cast<std::size_t>(tap)]);
+      }
+      out[x] = static_cast<std::uint8_t>((sum * 255 + total / 2) / total);
+    }
+  }
+  return image;
+}
+
 // ---------------------------------------------------------------- sixel
 
 struct SixelEncoder::Library {
   sixel_output_t* output = nullptr;
-  sixel_dither_t* dither = nullptr;
+  sixel_dither_t* dither = nullptr;       // black and white
+  sixel_dither_t* grey_dither = nullptr;  // kSixelGreys levels
   std::string* sink = nullptr;
+  std::vector<std::uint8_t> pixels;
+
+  // libsixel turns a dither's format into PAL8 after unpacking a frame: it is
+  // set anew each time, or a one-bit frame after the first is read as a byte
+  // a pixel.
+  std::string Run(sixel_dither_t* palette, int format, int width, int height) {
+    std::string frame;
+    if (output != nullptr && palette != nullptr && width > 0 && height > 0) {
+      sixel_dither_set_pixelformat(palette, format);
+      sink = &frame;
+      sixel_encode(pixels.data(), width, height, 1, palette, output);
+      sink = nullptr;
+    }
+    if (frame.empty()) frame = "\033Pq\033\\";
+    // A string cut short would swallow what follows it on the screen.
+    if (frame.size() < 2 || frame.compare(frame.size() - 2, 2, kStringTerminator) != 0) {
+      frame += kStringTerminator;
+    }
+    return frame;
+  }
 };
 
 namespace {
@@ -91,8 +206,6 @@ int AppendSixel(char* data, int size, void* priv) {
     library->sink->append(data, static_cast<std::size_t>(size));
   return 0;
 }
-
-constexpr std::string_view kStringTerminator = "\033\\";
 
 }  // namespace
 
@@ -108,9 +221,20 @@ SixelEncoder::SixelEncoder() : library_(std::make_unique<Library>()) {
     std::array<unsigned char, 6> palette = {0, 0, 0, 255, 255, 255};
     sixel_dither_set_palette(library_->dither, palette.data());
   }
+  sixel_dither_new(&library_->grey_dither, kSixelGreys, nullptr);
+  if (library_->grey_dither != nullptr) {
+    std::array<unsigned char, 3 * kSixelGreys> palette{};
+    for (std::size_t level = 0; level < kSixelGreys; ++level) {
+      const auto value =
+          static_cast<unsigned char>((level * 255 + (kSixelGreys - 1) / 2) / (kSixelGreys - 1));
+      palette[3 * level] = palette[3 * level + 1] = palette[3 * level + 2] = value;
+    }
+    sixel_dither_set_palette(library_->grey_dither, palette.data());
+  }
 }
 
 SixelEncoder::~SixelEncoder() {
+  if (library_->grey_dither != nullptr) sixel_dither_unref(library_->grey_dither);
   if (library_->dither != nullptr) sixel_dither_unref(library_->dither);
   if (library_->output != nullptr) sixel_output_unref(library_->output);
 }
@@ -119,23 +243,17 @@ std::string SixelEncoder::Encode(const Bitmap& bitmap) {
   // libsixel writes the whole string: DCS q, the raster attributes "1;1;W;H
   // (pixel aspect 1:1, which overrides any aspect the DCS parameters imply),
   // the palette, the bands and ST.
-  std::string frame;
-  if (library_->output != nullptr && library_->dither != nullptr && bitmap.width > 0 &&
-      bitmap.height > 0) {
-    // libsixel turns the dither's format into PAL8 after unpacking a frame:
-    // set it anew each time, or the next frame is read as a byte per pixel.
-    sixel_dither_set_pixelformat(library_->dither, SIXEL_PIXELFORMAT_PAL1);
-    std::vector<std::uint8_t> pixels = bitmap.bits;
-    library_->sink = &frame;
-    sixel_encode(pixels.data(), bitmap.width, bitmap.height, 1, library_->dither, library_->output);
-    library_->sink = nullptr;
+  library_->pixels = bitmap.bits;
+  return library_->Run(library_->dither, SIXEL_PIXELFORMAT_PAL1, bitmap.width, bitmap.height);
+}
+
+std::string SixelEncoder::Encode(const GreyImage& image) {
+  library_->pixels.resize(image.grey.size());
+  for (std::size_t index = 0; index < image.grey.size(); ++index) {
+    library_->pixels[index] =
+        static_cast<std::uint8_t>((image.grey[index] * (kSixelGreys - 1) + 127) / 255);
   }
-  if (frame.empty()) frame = "\033Pq\033\\";
-  // A string cut short would swallow what follows it on the screen.
-  if (frame.size() < 2 || frame.compare(frame.size() - 2, 2, kStringTerminator) != 0) {
-    frame += kStringTerminator;
-  }
-  return frame;
+  return library_->Run(library_->grey_dither, SIXEL_PIXELFORMAT_PAL8, image.width, image.height);
 }
 
 // ---------------------------------------------------------------- kitty
@@ -183,9 +301,13 @@ constexpr std::size_t kKittyChunk = 4096;
 
 }  // namespace
 
-std::string EncodePng(const Bitmap& bitmap) {
+namespace {
+
+// A grey PNG of `bit_depth` whose row y starts at rows + y * row_bytes.
+std::string GreyPng(int width, int height, int bit_depth, const std::uint8_t* rows,
+                    std::size_t row_bytes) {
   std::string file;
-  if (bitmap.width <= 0 || bitmap.height <= 0) return file;
+  if (width <= 0 || height <= 0) return file;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return file;
   png_infop info = png_create_info_struct(png);
@@ -194,21 +316,35 @@ std::string EncodePng(const Bitmap& bitmap) {
     return std::string();
   }
   png_set_write_fn(png, &file, AppendPng, FlushPng);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
-               static_cast<png_uint_32>(bitmap.height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               bit_depth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);
   png_write_info(png, info);
-  for (int y = 0; y < bitmap.height; ++y) {
-    png_write_row(png, bitmap.bits.data() + static_cast<std::size_t>(y) * bitmap.row_bytes);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, rows + static_cast<std::size_t>(y) * row_bytes);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return file;
 }
 
-std::string EncodeKitty(const Bitmap& bitmap, int id) {
-  const std::string payload = Base64(EncodePng(bitmap));
+}  // namespace
+
+std::string EncodePng(const Bitmap& bitmap) {
+  return GreyPng(bitmap.width, bitmap.height, 1, bitmap.bits.data(),
+                 static_cast<std::size_t>(bitmap.row_bytes));
+}
+
+std::string EncodePng(const GreyImage& image) {
+  return GreyPng(image.width, image.height, 8, image.grey.data(),
+                 static_cast<std::size_t>(image.width));
+}
+
+namespace {
+
+std::string KittyCommands(const std::string& png, int id) {
+  const std::string payload = Base64(png);
   std::string commands = DeleteKittyImage(id);
   std::size_t position = 0;
   bool first = true;
@@ -229,75 +365,18 @@ std::string EncodeKitty(const Bitmap& bitmap, int id) {
   return commands;
 }
 
+}  // namespace
+
+std::string EncodeKitty(const Bitmap& bitmap, int id) {
+  return KittyCommands(EncodePng(bitmap), id);
+}
+
+std::string EncodeKitty(const GreyImage& image, int id) {
+  return KittyCommands(EncodePng(image), id);
+}
+
 std::string DeleteKittyImage(int id) {
   return "\033_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\033\\";
-}
-
-// ---------------------------------------------------------------- symbols
-
-struct SymbolEncoder::Library {
-  ChafaTermInfo* term_info = nullptr;
-  ChafaSymbolMap* symbols = nullptr;
-  std::vector<std::uint8_t> pixels;  // the page as RGBA
-};
-
-SymbolEncoder::SymbolEncoder() : library_(std::make_unique<Library>()) {
-  ChafaTermDb* database = chafa_term_db_get_default();
-  library_->term_info = chafa_term_db_get_fallback_info(database);
-  library_->symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(
-      library_->symbols,
-      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
-                                   CHAFA_SYMBOL_TAG_VHALF));
-  library_->pixels.resize(static_cast<std::size_t>(kPageWidth) * kPageHeight * 4);
-}
-
-SymbolEncoder::~SymbolEncoder() {
-  if (library_->symbols != nullptr) chafa_symbol_map_unref(library_->symbols);
-  if (library_->term_info != nullptr) chafa_term_info_unref(library_->term_info);
-}
-
-std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int columns, int rows) {
-  std::vector<std::string> lines;
-  if (columns <= 0 || rows <= 0) return lines;
-  std::uint8_t* out = library_->pixels.data();
-  for (int line = 0; line < kPageHeight; ++line) {
-    const std::uint8_t* source = page.data() + LineOffset(line);
-    for (int x = 0; x < kPageWidth; ++x) {
-      const std::uint8_t value = LineDotLit(source, x) ? 255 : 0;
-      *out++ = value;
-      *out++ = value;
-      *out++ = value;
-      *out++ = 255;
-    }
-  }
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, columns, rows);
-  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_FGBG);
-  chafa_canvas_config_set_symbol_map(config, library_->symbols);
-  chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
-  chafa_canvas_config_set_bg_color(config, 0x000000);
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, library_->pixels.data(),
-                               kPageWidth, kPageHeight, kPageWidth * 4);
-  GString* printed = chafa_canvas_print(canvas, library_->term_info);
-  const std::string_view text(printed->str, printed->len);
-  std::size_t start = 0;
-  while (start <= text.size() && static_cast<int>(lines.size()) < rows) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string row = "\033[0;37;97;40m";
-    for (char character : text.substr(start, end - start)) {
-      if (character != '\r') row += character;
-    }
-    row += "\033[0m";
-    lines.push_back(std::move(row));
-    start = end + 1;
-  }
-  g_string_free(printed, TRUE);
-  chafa_canvas_unref(canvas);
-  chafa_canvas_config_unref(config);
-  return lines;
 }
 
 }  // namespace gav

@@ -1,0 +1,51 @@
+// How many colours the terminal shows, read the way terminal programs read
+// it, first match wins:
+//
+//   GAV_TERMINAL_COLORS set            that
+//   COLORTERM truecolor or 24bit       truecolor
+//   TERM linux (the Linux console)     16
+//   terminfo's colors for TERM         16777216 or more truecolor, 256 or more
+//                                      256, 8 or more 16, else 2
+//   no terminfo entry for TERM         a name with 256color 256, direct
+//                                      truecolor, none or dumb 2, else 16
+//
+// A terminal whose device attributes (asked anyway for its graphics) carry
+// 22, ANSI colour, has at least 16 whatever terminfo says.
+//
+// Terminfo entries are read from the compiled files where ncurses looks:
+// $TERMINFO, ~/.terminfo, $TERMINFO_DIRS (an empty entry the system folder),
+// /etc/terminfo, /lib/terminfo, /usr/share/terminfo; each under a folder
+// named by the first letter, or by its two hex digits.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/terminal/graphics/terminal_graphics.h"
+
+namespace gav {
+
+struct ColourFacts {
+  std::optional<TerminalColors> forced;
+  std::string colorterm;
+  std::string term;
+  std::optional<int> terminfo_colours;  // nullopt: no entry; -1: an entry without colours
+  bool ansi_colour_answered = false;
+};
+
+TerminalColors ChooseColours(const ColourFacts& facts);
+
+// The folders searched for terminfo files, from the environment.
+std::vector<std::string> TerminfoFolders(const Environment& environment);
+
+// Terminfo's colors for `term`: nullopt when no readable entry is found,
+// -1 when the entry has no colors.
+std::optional<int> TerminfoColours(const std::string& term,
+                                   const std::vector<std::string>& folders);
+
+// The facts from the process's environment and terminfo.
+ColourFacts ColourFactsFromEnvironment(std::optional<TerminalColors> forced);
+
+}  // namespace gav
