@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/gavtool/escp_preview.h"
+#include "paper/escp_preview.h"
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
@@ -26,6 +26,14 @@
 
 namespace gav::tool {
 namespace {
+
+using paper::kDefaultPreviewDpi;
+using paper::kMaxPreviewDpi;
+using paper::kMinPreviewDpi;
+using paper::PreviewImage;
+using paper::PreviewWarning;
+using paper::RenderPreview;
+using paper::WarningLine;
 
 constexpr const char* kMainHelp =
     "Usage: gavtool COMMAND [OPTIONS] FILES...\n"

@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+#include "paper/grey_image.h"
+
 namespace gav::tool {
 
 // Receives a decoded image: Begin once, then Row once per row, top first.
@@ -33,11 +35,7 @@ inline constexpr int kMaxImageSide = 1000000;
 // a whole image of a known format.
 void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink);
 
-struct GreyImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;  // row by row, 0 black to 255 white
-};
+using paper::GreyImage;
 
 enum class ImageFormat { kPng, kPgm };
 

@@ -1,4 +1,5 @@
-// preview: what an 8-pin ESC/P printer puts on paper for a byte stream.
+// What an 8-pin ESC/P printer puts on paper for a byte stream: the page
+// behind `gavtool preview` and behind printing the page on other printers.
 //
 // The interpreter follows the head and the paper:
 //
@@ -23,7 +24,7 @@
 // The paper is continuous 8.5 x 11 inch sheets; the left margin lies 1/4
 // inch in, and the head prints 8 inches at most.
 //
-// The page is drawn at --dpi pixels an inch (216 by default, one pixel a
+// The page is drawn at a given number of pixels an inch (216 by default, one pixel a
 // line step), each dot a round dot as wide as the pin pitch (1/72 inch),
 // black ink on white, anti-aliased.
 #pragma once
@@ -34,9 +35,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/gavtool/image_codec.h"
+#include "paper/grey_image.h"
 
-namespace gav::tool {
+namespace gav::paper {
 
 inline constexpr int kAcrossUnits = 720;  // per inch
 inline constexpr int kDownUnits = 216;    // per inch
@@ -77,4 +78,4 @@ struct PreviewImage {
 
 PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi);
 
-}  // namespace gav::tool
+}  // namespace gav::paper

@@ -2,14 +2,14 @@
 //
 // Positions: across in 1/720 inch from the left margin (a 120-dpi column is
 // 6 units, 60 dpi 12, 240 dpi 3), down in 1/216 inch (pins 3 apart).
-#include "tools/gavtool/escp_preview.h"
+#include "paper/escp_preview.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace gav::tool {
+namespace gav::paper {
 namespace {
 
 class DotList : public DotSink {
@@ -186,4 +186,4 @@ TEST(PreviewDrawing, PaperRunawayIsCappedWithAWarning) {
 }
 
 }  // namespace
-}  // namespace gav::tool
+}  // namespace gav::paper

@@ -1,11 +1,11 @@
-#include "tools/gavtool/escp_preview.h"
+#include "paper/escp_preview.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-namespace gav::tool {
+namespace gav::paper {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
@@ -444,4 +444,4 @@ PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi) {
   return preview;
 }
 
-}  // namespace gav::tool
+}  // namespace gav::paper
