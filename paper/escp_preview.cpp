@@ -328,7 +328,7 @@ class PaperSink : public DotSink {
  public:
   explicit PaperSink(int dpi) : dpi_(dpi) {
     width = (kPaperWidth * dpi + kAcrossUnits - 1) / kAcrossUnits;
-    page_height_ = (kPageLength * dpi + kDownUnits - 1) / kDownUnits;
+    page_height_ = SheetHeight(dpi);
     const long long page_pixels = static_cast<long long>(width) * page_height_;
     max_pages_ = static_cast<int>(std::clamp<long long>((1LL << 28) / page_pixels, 1, kMaxPages));
     radius_ = dpi / 144.0;
@@ -431,6 +431,10 @@ std::string WarningLine(const PreviewWarning& warning) {
   char place[48];
   std::snprintf(place, sizeof place, "offset %zu (%zXh): ", warning.offset, warning.offset);
   return place + warning.text;
+}
+
+int SheetHeight(int dpi) {
+  return (kPageLength * dpi + kDownUnits - 1) / kDownUnits;
 }
 
 PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi) {

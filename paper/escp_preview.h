@@ -76,6 +76,9 @@ struct PreviewImage {
   std::vector<PreviewWarning> warnings;
 };
 
+// Pages lie one under the other in the image, each this many pixels high.
+int SheetHeight(int dpi);
+
 PreviewImage RenderPreview(std::span<const std::uint8_t> stream, int dpi);
 
 }  // namespace gav::paper

@@ -2,7 +2,9 @@
 //
 //   GAV_DISPLAY            auto | window | terminal | record:DIR | none
 //   GAV_TERMINAL_GRAPHICS  sixel | kitty | symbols   (unset: ask the terminal)
-//   GAV_PRINTER            path of the device or file standing for LPT1
+//   GAV_PRINTER            path of the device or file standing for LPT1, or
+//                          cups:QUEUE (cups: alone, the default destination)
+//   GAV_PRINTER_FORMAT     escp | page   (page: CUPS queues only)
 //   GAV_PRINTER_STATUS     two hex digits, the status byte the readiness test reads
 //   GAV_SPEAKER            auto | bell | none | wav:FILE
 //
@@ -19,12 +21,15 @@ namespace gav {
 enum class DisplayKind { kAuto, kWindow, kTerminal, kRecord, kNone };
 enum class TerminalGraphics { kSixel, kKitty, kSymbols };
 enum class SpeakerKind { kAuto, kBell, kNone, kWav };
+enum class PrinterFormat { kEscp, kPage };
 
 struct Settings {
   DisplayKind display = DisplayKind::kAuto;
   std::string record_directory;  // for kRecord
   std::optional<TerminalGraphics> terminal_graphics;
   std::optional<std::string> printer_path;
+  std::optional<std::string> printer_queue;  // for cups:, empty for the default destination
+  PrinterFormat printer_format = PrinterFormat::kEscp;
   std::optional<std::uint8_t> printer_status;
   SpeakerKind speaker = SpeakerKind::kAuto;
   std::string wav_path;  // for kWav
