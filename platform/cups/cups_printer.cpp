@@ -204,7 +204,10 @@ std::uint8_t CupsPrinter::ReadStatus() {
   if (options_.status) return *options_.status;
   const PipeSignalIgnored pipe_signal;
   server_ = Server::Connect(options_);
-  return QueueStatusByte(server_->report);
+  const std::uint8_t status = QueueStatusByte(server_->report);
+  // Only a copy that starts now needs the connection.
+  if ((status & kQueueErrorStatus) != 0) server_.reset();
+  return status;
 }
 
 void CupsPrinter::Open() {
