@@ -189,7 +189,9 @@ struct CupsPrinter::Server {
            HTTP_STATUS_CONTINUE;
   }
 
-  void FinishJob() { cupsFinishDocument(http.get(), queue.c_str()); }
+  bool FinishJob() {
+    return cupsFinishDocument(http.get(), queue.c_str()) <= IPP_STATUS_OK_CONFLICTING;
+  }
 };
 
 CupsPrinter::CupsPrinter(CupsPrinterOptions options) : options_(std::move(options)) {
@@ -245,7 +247,7 @@ void CupsPrinter::Close() {
   } else {
     Flush();
     const PipeSignalIgnored pipe_signal;
-    if (!lost_) server_->FinishJob();
+    if (!lost_) lost_ = !server_->FinishJob();
   }
   gathered_.clear();
   gathered_.shrink_to_fit();
@@ -253,6 +255,7 @@ void CupsPrinter::Close() {
 }
 
 void CupsPrinter::SendPage() {
+  lost_ = true;
   if (!options_.renderer) return;
   const PipeSignalIgnored pipe_signal;
   if (!server_) server_ = Server::Connect(options_);
@@ -284,7 +287,7 @@ void CupsPrinter::SendPage() {
     }
   }
   cupsRasterClose(raster);
-  if (sent) server_->FinishJob();
+  if (sent) lost_ = !server_->FinishJob();
 }
 
 }  // namespace gav

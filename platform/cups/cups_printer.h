@@ -54,6 +54,9 @@ class CupsPrinter : public PrinterPort {
   std::uint8_t PrintCharacter(std::uint8_t byte) override;
   void Close() override;
 
+  // After Close: whether the last copy failed to reach the queue whole.
+  bool LostData() const { return lost_; }
+
  private:
   struct Server;  // the connection and what the queue reported
 
