@@ -110,14 +110,15 @@ struct CupsPrinter::Server {
 
   void Query() {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Uri().c_str());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
     const Response response(cupsDoRequest(http.get(), request, "/"));
-    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return;
+    if (!response) {
+      http.reset();  // no answer in time: nothing more is asked of this server
+      return;
+    }
+    if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return;
     ipp_t* answer = response.get();
     ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
     if (state == nullptr) return;
@@ -166,22 +167,51 @@ struct CupsPrinter::Server {
   }
 
   // Creates the job and starts its one document; false when either fails.
+  // The requests are made here on this connection, not by libcups's
+  // cupsCreateJob, which looks the destination up again on connections of
+  // its own that wait a minute for an answer.
   bool StartJob(const char* format, const CupsPrinterOptions& options, bool unscaled) {
     if (!http || queue.empty()) return false;
-    cups_option_t* job_options = nullptr;
-    int option_count = 0;
-    if (unscaled) option_count = cupsAddOption("print-scaling", "none", 0, &job_options);
-    job = cupsCreateJob(http.get(), queue.c_str(), "gav hard copy", option_count, job_options);
-    cupsFreeOptions(option_count, job_options);
-    if (job == 0) return false;
-    if (cupsStartDocument(http.get(), queue.c_str(), job, "hard copy", format, 1) !=
-        HTTP_STATUS_CONTINUE) {
-      return false;
-    }
+    ipp_t* create = NewJobRequest(IPP_OP_CREATE_JOB);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "gav hard copy");
+    if (unscaled)
+      ippAddString(create, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+    const Response created(cupsDoRequest(http.get(), create, Resource().c_str()));
+    if (!created || ippGetStatusCode(created.get()) > IPP_STATUS_OK_CONFLICTING) return false;
+    ipp_attribute_t* job_id = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER);
+    if (job_id == nullptr) return false;
+    job = ippGetInteger(job_id, 0);
+
+    ipp_t* send = NewJobRequest(IPP_OP_SEND_DOCUMENT);
+    ippAddInteger(send, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "hard copy");
+    ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+    ippAddBoolean(send, IPP_TAG_OPERATION, "last-document", 1);
+    const http_status_t sending =
+        cupsSendRequest(http.get(), send, Resource().c_str(), CUPS_LENGTH_VARIABLE);
+    ippDelete(send);
+    if (sending != HTTP_STATUS_CONTINUE) return false;
     // From here on the server is waiting for data; a server that stops
     // taking it is given up on as a stalled printer is.
     httpSetTimeout(http.get(), Seconds(options.stall_limit), GiveUp, nullptr);
     return true;
+  }
+
+  ipp_t* NewJobRequest(ipp_op_t operation) const {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Uri().c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+  }
+
+  std::string Resource() const { return "/printers/" + queue; }
+
+  std::string Uri() const {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.c_str());
+    return uri;
   }
 
   bool Write(const std::uint8_t* bytes, std::size_t count) {
@@ -190,7 +220,8 @@ struct CupsPrinter::Server {
   }
 
   bool FinishJob() {
-    return cupsFinishDocument(http.get(), queue.c_str()) <= IPP_STATUS_OK_CONFLICTING;
+    const Response answer(cupsGetResponse(http.get(), Resource().c_str()));
+    return answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_CONFLICTING;
   }
 };
 

@@ -280,6 +280,21 @@ TEST_F(CupsPrinting, DaemonThatAnswersNothingReadsAsNotReadyWithinTheLimit) {
   EXPECT_LT(waited, 5s) << "the request limit is about 2 s";
   ExpectOneAlert(Wav());
   Leave(session);
+
+  // Told the printer is ready, gav tries to make the job, gives up on it
+  // within the limit and goes on viewing.
+  for (const char* format : {"escp", "page"}) {
+    SCOPED_TRACE(format);
+    PtySession ready(Gav({{"GAV_PRINTER", "cups:raw"},
+                          {"GAV_PRINTER_STATUS", "90"},
+                          {"GAV_PRINTER_FORMAT", format}}));
+    ASSERT_TRUE(WaitUntilReading(ready));
+    const auto started = Clock::now();
+    ready.Send(kF2);
+    ready.Pump(100ms);
+    Leave(ready);
+    EXPECT_LT(Clock::now() - started, 6s);
+  }
   cupsd_.Thaw();
   EXPECT_EQ(cupsd_.JobCount(), 0);
 }
@@ -299,18 +314,18 @@ TEST_F(CupsPrinting, DaemonKilledBetweenTwoCopiesReadsAsNotReady) {
 
 TEST_F(CupsPrinting, CupsAloneIsTheDefaultDestination) {
   {
-    // No default destination yet: not ready.
     std::string listing;
     cupsd_.Run("lpstat -d", &listing);
-    if (listing.find("no system default") != std::string::npos) {
-      PtySession session(Gav({{"GAV_PRINTER", "cups:"}}));
-      ASSERT_TRUE(WaitUntilReading(session));
-      session.Send(kF2);
-      ASSERT_TRUE(WaitForSize(Here("speaker.wav"), kWavHeader + kOneAlert, 8s));
-      Leave(session);
-      EXPECT_EQ(cupsd_.JobCount(), 0);
-      fs::remove(Here("speaker.wav"));
-    }
+    ASSERT_NE(listing.find("no system default"), std::string::npos) << listing;
+    // No default destination: not ready.
+    PtySession session(Gav({{"GAV_PRINTER", "cups:"}}));
+    ASSERT_TRUE(WaitUntilReading(session));
+    session.Send(kF2);
+    ASSERT_TRUE(WaitForSize(Here("speaker.wav"), kWavHeader + kOneAlert, 8s));
+    session.Pump(200ms);
+    ExpectOneAlert(Wav());
+    Leave(session);
+    EXPECT_EQ(cupsd_.JobCount(), 0);
   }
   ASSERT_EQ(cupsd_.Run("lpadmin -d raw"), 0);
   PtySession session(Gav({{"GAV_PRINTER", "cups:"}}));
