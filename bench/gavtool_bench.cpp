@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gavtool/escp_preview.h"
+#include "paper/escp_preview.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/print_stream.h"
 
@@ -155,8 +155,8 @@ void PreviewModeOne(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const gav::tool::GreyImage page =
-        gav::tool::RenderPreviewPage(stream, gav::tool::kDefaultPreviewDpi, 1);
+    const gav::paper::GreyImage page =
+        gav::paper::RenderPreviewPage(stream, gav::paper::kDefaultPreviewDpi, 1);
     const std::vector<std::uint8_t> png =
         gav::tool::EncodeImage(page, gav::tool::ImageFormat::kPng);
     benchmark::DoNotOptimize(png.data());

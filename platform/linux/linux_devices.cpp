@@ -9,9 +9,9 @@
 #include "platform/headless/headless_console.h"
 #include "platform/linux/display_choice.h"
 #include "platform/linux/key_queue.h"
+#include "platform/linux/printer_choice.h"
 #include "platform/linux/settings.h"
 #include "platform/linux/speaker_choice.h"
-#include "platform/posix/file_printer.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/process_services.h"
@@ -24,9 +24,7 @@ namespace {
 class Bundle : public LinuxDevices {
  public:
   explicit Bundle(const Settings& settings)
-      : terminal_(Terminal::Open()),
-        keyboard_(terminal_.get()),
-        printer_(settings.printer_path, settings.printer_status) {
+      : terminal_(Terminal::Open()), keyboard_(terminal_.get()), printer_(ChoosePrinter(settings)) {
     if (terminal_) {
       console_ = std::make_unique<TerminalConsole>(*terminal_);
     } else {
@@ -48,7 +46,7 @@ class Bundle : public LinuxDevices {
 
   Devices All() override {
     return Devices{keyboard_, *console_, *display_,        files_, directory_,
-                   printer_,  *speaker_, standard_output_, memory_};
+                   *printer_, *speaker_, standard_output_, memory_};
   }
 
  private:
@@ -59,7 +57,7 @@ class Bundle : public LinuxDevices {
   std::unique_ptr<Speaker> speaker_;
   PosixFileSystem files_;
   PosixDirectorySearch directory_;
-  FilePrinter printer_;
+  std::unique_ptr<PrinterPort> printer_;
   DescriptorOutput standard_output_;
   HeapMemoryPool memory_;
 };

@@ -74,6 +74,18 @@ void CheckWavPath(const char* variable, std::string_view value, const std::strin
   }
 }
 
+// The names CUPS gives queues: printable, no blanks, no / \\ # ' or ".
+bool IsQueueName(std::string_view name) {
+  constexpr std::size_t kLongestName = 127;
+  if (name.size() > kLongestName) return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) return false;
+    if (c == '/' || c == '\\' || c == '#' || c == '\'' || c == '"') return false;
+  }
+  return true;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -141,7 +153,31 @@ Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_
   }
 
   if (const auto value = Value(environment, "GAV_PRINTER"); value && !value->empty()) {
-    settings.printer_path = std::string(*value);
+    constexpr std::string_view kCups = "cups:";
+    if (value->starts_with(kCups)) {
+      const std::string_view queue = value->substr(kCups.size());
+      if (!IsQueueName(queue)) {
+        Refuse("GAV_PRINTER", *value,
+               "a queue name is up to 127 printable characters without blanks, / \\ # ' or \"");
+      }
+      settings.printer_queue = std::string(queue);
+    } else {
+      settings.printer_path = std::string(*value);
+    }
+  }
+
+  if (const auto value = Value(environment, "GAV_PRINTER_FORMAT"); value && !value->empty()) {
+    if (*value == "escp") {
+      settings.printer_format = PrinterFormat::kEscp;
+    } else if (*value == "page") {
+      if (!settings.printer_queue) {
+        Refuse("GAV_PRINTER_FORMAT", *value,
+               "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
+      }
+      settings.printer_format = PrinterFormat::kPage;
+    } else {
+      Refuse("GAV_PRINTER_FORMAT", *value, "expected escp or page");
+    }
   }
 
   if (const auto value = Value(environment, "GAV_PRINTER_STATUS"); value && !value->empty()) {

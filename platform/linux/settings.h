@@ -4,7 +4,9 @@
 //   GAV_TERMINAL_GRAPHICS  sixel | kitty | symbols   (unset: ask the terminal)
 //   GAV_TERMINAL_COLORS    truecolor | 256 | 16 | 2  (unset: as the terminal says)
 //   GAV_TERMINAL_SYMBOLS   a symbol set in libchafa's selector syntax (unset: a safe default)
-//   GAV_PRINTER            path of the device or file standing for LPT1
+//   GAV_PRINTER            path of the device or file standing for LPT1, or
+//                          cups:QUEUE (cups: alone, the default destination)
+//   GAV_PRINTER_FORMAT     escp | page   (page: CUPS queues only)
 //   GAV_PRINTER_STATUS     two hex digits, the status byte the readiness test reads
 //   GAV_SPEAKER            auto | bell | none | wav:FILE
 //
@@ -23,6 +25,7 @@ namespace gav {
 
 enum class DisplayKind { kAuto, kWindow, kTerminal, kRecord, kNone };
 enum class SpeakerKind { kAuto, kBell, kNone, kWav };
+enum class PrinterFormat { kEscp, kPage };
 
 struct Settings {
   DisplayKind display = DisplayKind::kAuto;
@@ -31,6 +34,8 @@ struct Settings {
   std::optional<TerminalColors> terminal_colors;
   std::optional<std::string> terminal_symbols;
   std::optional<std::string> printer_path;
+  std::optional<std::string> printer_queue;  // for cups:, empty for the default destination
+  PrinterFormat printer_format = PrinterFormat::kEscp;
   std::optional<std::uint8_t> printer_status;
   SpeakerKind speaker = SpeakerKind::kAuto;
   std::string wav_path;  // for kWav

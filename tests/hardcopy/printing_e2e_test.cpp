@@ -20,6 +20,7 @@
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
+#include "tests/support/viewing_steps.h"
 
 namespace gav::testing {
 namespace {
@@ -30,22 +31,6 @@ using Clock = std::chrono::steady_clock;
 Bytes ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
-std::size_t FileSize(const std::string& path) {
-  std::error_code error;
-  const auto size = fs::file_size(path, error);
-  return error ? 0 : static_cast<std::size_t>(size);
-}
-
-// Waits until the file holds at least `size` bytes.
-bool WaitForSize(const std::string& path, std::size_t size, std::chrono::seconds deadline = 10s) {
-  const auto give_up = Clock::now() + deadline;
-  while (FileSize(path) < size) {
-    if (Clock::now() > give_up) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
 }
 
 // A picture folder with the driver file beside it, and gav's settings.
@@ -81,26 +66,6 @@ Bytes SinglePixelMode1() {
   for (int band = 1; band < 116; ++band) Append(stream, {0x0D, 0x0A});
   Append(stream, {0x1B, 0x32});
   return stream;
-}
-
-// gav reads keys once the terminal is raw; typing earlier would be echoed.
-bool WaitUntilReading(PtySession& session) {
-  const auto give_up = Clock::now() + 10s;
-  while (!IsRawWithSignals(session.ModeNow())) {
-    if (Clock::now() > give_up) return false;
-    session.Pump(10ms);
-  }
-  return true;
-}
-
-// Esc ends the viewing, Q at the menu ends gav.
-void Leave(PtySession& session) {
-  session.Send("\x1b");
-  ASSERT_TRUE(session.WaitFor(kMenuLine)) << Printable(session.Output());
-  session.Send("Q");
-  const auto status = session.WaitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
 }
 
 TEST(PrintingThroughGav, FunctionKeysAndTheirCharactersPrintEachMode) {
@@ -174,23 +139,12 @@ TEST(PrintingThroughGav, PrinterNotReadySoundsTwoPulsesAndSendsNothing) {
     PtySession session(visit.Options(settings));
     ASSERT_TRUE(WaitUntilReading(session));
     session.Send(kF2);
-    // 150 ms of 16-bit samples at 44.1 kHz after the 44-byte header.
-    ASSERT_TRUE(WaitForSize(visit.wav, 44 + 2 * 6615));
+    ASSERT_TRUE(WaitForSize(visit.wav, kWavHeader + kOneAlert));
     Leave(session);
 
     EXPECT_FALSE(fs::exists(visit.printer)) << "nothing sent, nothing created";
     EXPECT_FALSE(fs::exists(visit.folder / "missing"));
-    const Bytes wav = ReadFile(visit.wav);
-    ASSERT_EQ(wav.size(), 44 + 2 * 6615u);
-    // Tone, silence, tone: 2205 samples each.
-    auto sample = [&wav](std::size_t index) {
-      return static_cast<std::int16_t>(wav[44 + 2 * index] | wav[45 + 2 * index] << 8);
-    };
-    int sounding[3] = {0, 0, 0};
-    for (std::size_t index = 0; index < 6615; ++index) sounding[index / 2205] += sample(index) != 0;
-    EXPECT_EQ(sounding[0], 2205);
-    EXPECT_EQ(sounding[1], 0);
-    EXPECT_EQ(sounding[2], 2205);
+    ExpectOneAlert(ReadFile(visit.wav));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/linux/display_choice.h"
@@ -62,6 +63,49 @@ TEST(Settings, TerminalColoursAndSymbols) {
   EXPECT_FALSE(ReadSettings(From({{"GAV_TERMINAL_SYMBOLS", ""}})).terminal_symbols.has_value());
 }
 
+TEST(Settings, PrinterNamesAFileOrACupsQueue) {
+  struct Case {
+    std::map<std::string, std::string> variables;
+    std::optional<std::string> path;
+    std::optional<std::string> queue;
+    PrinterFormat format;
+  };
+  const Case cases[] = {
+      {{{"GAV_PRINTER", "printer.prn"}}, "printer.prn", std::nullopt, PrinterFormat::kEscp},
+      {{{"GAV_PRINTER", "cups:Epson_LQ"}}, std::nullopt, "Epson_LQ", PrinterFormat::kEscp},
+      {{{"GAV_PRINTER", "cups:"}}, std::nullopt, "", PrinterFormat::kEscp},
+      {{{"GAV_PRINTER", "cups:laser"}, {"GAV_PRINTER_FORMAT", "page"}},
+       std::nullopt,
+       "laser",
+       PrinterFormat::kPage},
+      {{{"GAV_PRINTER", "cups:lq"}, {"GAV_PRINTER_FORMAT", "escp"}},
+       std::nullopt,
+       "lq",
+       PrinterFormat::kEscp},
+      {{{"GAV_PRINTER", "./cups:x"}}, "./cups:x", std::nullopt, PrinterFormat::kEscp},
+  };
+  for (const Case& row : cases) {
+    const Settings settings = ReadSettings(From(row.variables));
+    EXPECT_EQ(settings.printer_path, row.path);
+    EXPECT_EQ(settings.printer_queue, row.queue);
+    EXPECT_EQ(settings.printer_format, row.format);
+  }
+}
+
+TEST(Settings, PageFormatNeedsACupsQueue) {
+  for (const std::map<std::string, std::string>& variables :
+       {std::map<std::string, std::string>{{"GAV_PRINTER_FORMAT", "page"}},
+        std::map<std::string, std::string>{{"GAV_PRINTER", "/dev/usb/lp0"},
+                                           {"GAV_PRINTER_FORMAT", "page"}}}) {
+    try {
+      ReadSettings(From(variables));
+      FAIL() << "page accepted without a queue";
+    } catch (const SettingError& error) {
+      EXPECT_TRUE(error.message.starts_with("GAV_PRINTER_FORMAT=page: ")) << error.message;
+    }
+  }
+}
+
 TEST(Settings, RecordCreatesTheMissingDirectory) {
   const std::filesystem::path base = ::testing::TempDir() + "/gav-settings-record";
   std::filesystem::remove_all(base);
@@ -115,6 +159,13 @@ const BadSetting kBadSettings[] = {
     {"StatusThreeDigits", "GAV_PRINTER_STATUS", "090", "two hex digits"},
     {"StatusNotHex", "GAV_PRINTER_STATUS", "0x", "two hex digits"},
     {"StatusSigned", "GAV_PRINTER_STATUS", "-8", "two hex digits"},
+    {"QueueWithBlank", "GAV_PRINTER", "cups:my printer", "queue name"},
+    {"QueueWithSlash", "GAV_PRINTER", "cups:lq/draft", "queue name"},
+    {"QueueWithHash", "GAV_PRINTER", "cups:lq#2", "queue name"},
+    {"QueueWithControl", "GAV_PRINTER", "cups:lq\x1b[2J", "queue name"},
+    {"QueueTooLong", "GAV_PRINTER", "cups:" + std::string(128, 'q'), "queue name"},
+    {"UnknownPrinterFormat", "GAV_PRINTER_FORMAT", "pdf", "expected escp or page"},
+    {"PrinterFormatInCapitals", "GAV_PRINTER_FORMAT", "PAGE", "expected escp or page"},
     {"UnknownSpeaker", "GAV_SPEAKER", "beep", "expected"},
     {"WavWithoutFile", "GAV_SPEAKER", "wav:", "wav:FILE"},
     {"WavIntoADirectory", "GAV_SPEAKER", "wav:/tmp", "directory"},

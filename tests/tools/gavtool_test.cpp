@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "paper/escp_preview.h"
 #include "picture/picture.h"
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/tools/tool_support.h"
-#include "tools/gavtool/escp_preview.h"
 #include "tools/gavtool/print_stream.h"
 
 namespace gav::testing {
@@ -211,9 +211,9 @@ TEST(Print, UniformPictureLengths) {
 
 // ---- preview of print's stream ------------------------------------------
 
-class DotSet : public tool::DotSink {
+class DotSet : public paper::DotSink {
  public:
-  void Dot(tool::PrintedDot dot) override { dots.insert({dot.across, dot.down}); }
+  void Dot(paper::PrintedDot dot) override { dots.insert({dot.across, dot.down}); }
   std::set<std::pair<int, int>> dots;
 };
 
@@ -240,7 +240,7 @@ std::set<std::pair<int, int>> ExpectedDots() {
 TEST(PreviewOfPrint, DotsExactlyWhereTheBandsPutThem) {
   const std::vector<std::uint8_t> stream = tool::PrintStream(GradeSixPicture(), 1);
   DotSet printed;
-  const auto warnings = tool::InterpretEscp(stream, printed).warnings;
+  const auto warnings = paper::InterpretEscp(stream, printed).warnings;
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(printed.dots, ExpectedDots());
 }

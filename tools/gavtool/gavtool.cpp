@@ -13,12 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/gavtool/escp_preview.h"
+#include "paper/escp_preview.h"
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
 #include "tools/gavtool/output_names.h"
 #include "tools/gavtool/print_stream.h"
+#include "tools/gavtool/print_to_queue.h"
 #include "tools/gavtool/tool_files.h"
 
 #ifndef GAV_VERSION
@@ -27,6 +28,16 @@
 
 namespace gav::tool {
 namespace {
+
+using paper::kDefaultPreviewDpi;
+using paper::kMaxPages;
+using paper::kMaxPreviewDpi;
+using paper::kMinPreviewDpi;
+using paper::PreviewWarning;
+using paper::PrintedStream;
+using paper::RenderPreviewPage;
+using paper::SurveyEscp;
+using paper::WarningLine;
 
 constexpr const char* kMainHelp =
     "Usage: gavtool COMMAND [OPTIONS] FILES...\n"
@@ -81,13 +92,17 @@ constexpr const char* kExportHelp =
     "  --help                   this text\n";
 
 constexpr const char* kPrintHelp =
-    "Usage: gavtool print --mode 1|2|3 [-o STREAM] IN.PIC\n"
+    "Usage: gavtool print --mode 1|2|3 [-o STREAM | --printer cups:QUEUE] IN.PIC\n"
     "Writes the exact ESC/P byte stream of gav's hard copy of the picture in the\n"
     "given mode (mode 3 as the first one after gav starts) to STREAM, or to\n"
     "standard output. Send it to a printer or give it to \"gavtool preview\".\n"
     "\n"
     "  --mode 1|2|3             hard copy mode (required)\n"
     "  -o, --output STREAM      the output file (default: standard output)\n"
+    "  --printer cups:QUEUE     send it to a CUPS queue as one job instead\n"
+    "                           (cups: alone, the default destination)\n"
+    "  --format escp|page       for a queue: the stream itself (default), or the\n"
+    "                           page an 8-pin printer prints, for other printers\n"
     "  --help                   this text\n";
 
 constexpr const char* kPreviewHelp =
@@ -317,7 +332,8 @@ int Export(const std::vector<std::string>& words) {
 }
 
 int Print(const std::vector<std::string>& words) {
-  const CommandLine line = Parse(words, {"--mode", "--output"}, {}, {{"-o", "--output"}});
+  const CommandLine line =
+      Parse(words, {"--mode", "--output", "--printer", "--format"}, {}, {{"-o", "--output"}});
   if (line.help) {
     std::fputs(kPrintHelp, stdout);
     return kExitSuccess;
@@ -327,6 +343,26 @@ int Print(const std::vector<std::string>& words) {
   if (mode == line.values.end()) throw UsageError{"--mode 1, 2 or 3 is required"};
   const int mode_number = NumberIn(mode->second, 1, 3, "--mode");
   const std::string& input = line.files[0];
+  if (const auto printer = line.values.find("--printer"); printer != line.values.end()) {
+    if (line.values.contains("--output"))
+      throw UsageError{"--printer and --output exclude each other"};
+    constexpr std::string_view kCups = "cups:";
+    if (!printer->second.starts_with(kCups)) {
+      throw UsageError{"--printer must name a CUPS queue as cups:QUEUE, not " + printer->second};
+    }
+    QueueFormat format = QueueFormat::kEscp;
+    if (const auto chosen = line.values.find("--format"); chosen != line.values.end()) {
+      if (chosen->second == "page") {
+        format = QueueFormat::kPage;
+      } else if (chosen->second != "escp") {
+        throw UsageError{"--format must be escp or page, not " + chosen->second};
+      }
+    }
+    const Picture picture = ReadPicture(input);
+    PrintToQueue(PrintStream(picture, mode_number), printer->second.substr(kCups.size()), format);
+    return kExitSuccess;
+  }
+  if (line.values.contains("--format")) throw UsageError{"--format goes with --printer"};
   const auto output_option = line.values.find("--output");
   const std::string output =
       output_option == line.values.end() ? std::string(kStandardStream) : output_option->second;

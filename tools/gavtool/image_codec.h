@@ -23,6 +23,7 @@
 #include <span>
 #include <vector>
 
+#include "paper/grey_image.h"
 #include "tools/gavtool/byte_source.h"
 
 namespace gav::tool {
@@ -61,11 +62,7 @@ void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
 // read whole first.
 void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options = {});
 
-struct GreyImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;  // row by row, 0 black to 255 white
-};
+using paper::GreyImage;
 
 enum class ImageFormat { kPng, kPgm, kPbm };
 

@@ -1,4 +1,4 @@
-#include "tools/gavtool/escp_preview.h"
+#include "paper/escp_preview.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-namespace gav::tool {
+namespace gav::paper {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
@@ -364,7 +364,7 @@ class PaperSink : public DotSink {
  public:
   PaperSink(int dpi, int page) : dpi_(dpi) {
     width = (kPaperWidth * dpi + kAcrossUnits - 1) / kAcrossUnits;
-    page_height_ = (kPageLength * dpi + kDownUnits - 1) / kDownUnits;
+    page_height_ = SheetHeight(dpi);
     page_top_ = static_cast<long long>(page) * page_height_;
     radius_ = dpi / 144.0;
     stamp_size_ = static_cast<int>(std::ceil(2 * radius_)) + 2;
@@ -473,4 +473,8 @@ GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int p
   return paper.Paper();
 }
 
-}  // namespace gav::tool
+int SheetHeight(int dpi) {
+  return (kPageLength * dpi + kDownUnits - 1) / kDownUnits;
+}
+
+}  // namespace gav::paper

@@ -2,7 +2,7 @@
 //
 // Positions: across in 1/720 inch from the left margin (a 120-dpi column is
 // 6 units, 60 dpi 12, 240 dpi 3), down in 1/216 inch (pins 3 apart).
-#include "tools/gavtool/escp_preview.h"
+#include "paper/escp_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace gav::tool {
+namespace gav::paper {
 namespace {
 
 class DotList : public DotSink {
@@ -257,4 +257,4 @@ TEST(PreviewWarnings, PaperRunawayIsCappedWithAWarning) {
 }
 
 }  // namespace
-}  // namespace gav::tool
+}  // namespace gav::paper

@@ -1,4 +1,5 @@
-// preview: what an 8-pin ESC/P printer puts on paper for a byte stream.
+// What an 8-pin ESC/P printer puts on paper for a byte stream: the page
+// behind `gavtool preview` and behind printing the page on other printers.
 //
 // The interpreter follows the head and the paper:
 //
@@ -27,7 +28,7 @@
 // pages as it takes to reach the last page a bit image is printed on (a
 // final FF or LF feeds paper but prints no further page).
 //
-// The page is drawn at --dpi pixels an inch (216 by default, one pixel a
+// The page is drawn at a given number of pixels an inch (216 by default, one pixel a
 // line step), each dot a round dot as wide as the pin pitch (1/72 inch),
 // black ink on white, anti-aliased.
 #pragma once
@@ -38,9 +39,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/gavtool/image_codec.h"
+#include "paper/grey_image.h"
 
-namespace gav::tool {
+namespace gav::paper {
 
 inline constexpr int kAcrossUnits = 720;  // per inch
 inline constexpr int kDownUnits = 216;    // per inch
@@ -91,4 +92,7 @@ std::string WarningLine(const PreviewWarning& warning);
 // Page `page` (1 to kMaxPages) of the paper at dpi pixels an inch.
 GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int page);
 
-}  // namespace gav::tool
+// Sheets lie one under the other on the paper, each this many pixels high.
+int SheetHeight(int dpi);
+
+}  // namespace gav::paper

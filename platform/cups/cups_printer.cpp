@@ -1,0 +1,324 @@
+#include "platform/cups/cups_printer.h"
+
+#include <cups/cups.h>
+#include <cups/raster.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/cups/queue_status.h"
+
+namespace gav {
+
+namespace {
+
+// About one band (966 bytes at most) goes to the server at a time.
+constexpr std::size_t kDataChunk = 1024;
+// A queue that names no resolution is drawn at this one.
+constexpr int kFallbackDpi = 300;
+
+const char* const kQueueAttributes[] = {
+    "printer-state",
+    "printer-state-reasons",
+    "printer-is-accepting-jobs",
+    "document-format-supported",
+    "printer-resolution-default",
+    "printer-resolution-supported",
+    "pwg-raster-document-resolution-supported",
+};
+
+// libcups asks this when a server wants a password: gav never prompts, the
+// terminal is its own.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+  return nullptr;
+}
+
+// libcups calls this when a wait on the server runs out: gav never waits longer.
+int GiveUp(http_t*, void*) {
+  return 0;
+}
+
+struct HttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+struct IppDelete {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Response = std::unique_ptr<ipp_t, IppDelete>;
+
+double Seconds(std::chrono::milliseconds limit) {
+  return std::chrono::duration<double>(limit).count();
+}
+
+// A server that has gone would end gav with SIGPIPE on the next write.
+class PipeSignalIgnored {
+ public:
+  PipeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &saved_);
+  }
+  ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+  PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+  PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+int DotsPerInch(ipp_attribute_t* attribute, int index) {
+  int down = 0;
+  ipp_res_t units = IPP_RES_PER_INCH;
+  const int across = ippGetResolution(attribute, index, &down, &units);
+  return units == IPP_RES_PER_CM ? (across * 254 + 50) / 100 : across;
+}
+
+}  // namespace
+
+struct CupsPrinter::Server {
+  std::unique_ptr<http_t, HttpClose> http;
+  std::string queue;
+  QueueReport report;
+  bool takes_pwg_raster = false;
+  int default_dpi = 0;
+  std::vector<int> supported_dpi;
+  int job = 0;
+
+  // Connects with the request limit on connecting and on every answer.
+  static std::unique_ptr<Server> Connect(const CupsPrinterOptions& options) {
+    auto server = std::make_unique<Server>();
+    const int limit_ms = static_cast<int>(options.request_limit.count());
+    server->http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                    1, limit_ms, nullptr));
+    if (!server->http) return server;
+    httpSetTimeout(server->http.get(), Seconds(options.request_limit), GiveUp, nullptr);
+    server->queue = options.queue;
+    if (server->queue.empty()) {
+      cups_dest_t* destination = cupsGetNamedDest(server->http.get(), nullptr, nullptr);
+      if (destination != nullptr) {
+        server->queue = destination->name;
+        cupsFreeDests(1, destination);
+      }
+    }
+    if (!server->queue.empty()) server->Query();
+    return server;
+  }
+
+  void Query() {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Uri().c_str());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+    const Response response(cupsDoRequest(http.get(), request, "/"));
+    if (!response) {
+      http.reset();  // no answer in time: nothing more is asked of this server
+      return;
+    }
+    if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return;
+    ipp_t* answer = response.get();
+    ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+    if (state == nullptr) return;
+    report.answered = true;
+    report.state = static_cast<QueueState>(ippGetInteger(state, 0));
+    if (ipp_attribute_t* accepting =
+            ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+      report.accepting = ippGetBoolean(accepting, 0) != 0;
+    }
+    if (ipp_attribute_t* reasons =
+            ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_ZERO)) {
+      for (int i = 0; i < ippGetCount(reasons); ++i) {
+        if (const char* reason = ippGetString(reasons, i, nullptr))
+          report.reasons.emplace_back(reason);
+      }
+    }
+    if (ipp_attribute_t* formats =
+            ippFindAttribute(answer, "document-format-supported", IPP_TAG_MIMETYPE)) {
+      takes_pwg_raster = ippContainsString(formats, "image/pwg-raster") != 0;
+    }
+    if (ipp_attribute_t* resolution =
+            ippFindAttribute(answer, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
+      default_dpi = DotsPerInch(resolution, 0);
+    }
+    ipp_attribute_t* supported =
+        ippFindAttribute(answer, "pwg-raster-document-resolution-supported", IPP_TAG_RESOLUTION);
+    if (supported == nullptr) {
+      supported = ippFindAttribute(answer, "printer-resolution-supported", IPP_TAG_RESOLUTION);
+    }
+    for (int i = 0; supported != nullptr && i < ippGetCount(supported); ++i) {
+      supported_dpi.push_back(DotsPerInch(supported, i));
+    }
+  }
+
+  // The queue's default resolution, or the supported one nearest to it,
+  // within the range a page can be drawn at.
+  int PageDpi() const {
+    const int wanted =
+        std::clamp(default_dpi > 0 ? default_dpi : kFallbackDpi, kPageMinDpi, kPageMaxDpi);
+    int best = 0;
+    for (const int dpi : supported_dpi) {
+      if (dpi < kPageMinDpi || dpi > kPageMaxDpi) continue;
+      if (best == 0 || std::abs(dpi - wanted) < std::abs(best - wanted)) best = dpi;
+    }
+    return best == 0 ? wanted : best;
+  }
+
+  // Creates the job and starts its one document; false when either fails.
+  // The requests are made here on this connection, not by libcups's
+  // cupsCreateJob, which looks the destination up again on connections of
+  // its own that wait a minute for an answer.
+  bool StartJob(const char* format, const CupsPrinterOptions& options, bool unscaled) {
+    if (!http || queue.empty()) return false;
+    ipp_t* create = NewJobRequest(IPP_OP_CREATE_JOB);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "gav hard copy");
+    if (unscaled)
+      ippAddString(create, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+    const Response created(cupsDoRequest(http.get(), create, Resource().c_str()));
+    if (!created || ippGetStatusCode(created.get()) > IPP_STATUS_OK_CONFLICTING) return false;
+    ipp_attribute_t* job_id = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER);
+    if (job_id == nullptr) return false;
+    job = ippGetInteger(job_id, 0);
+
+    ipp_t* send = NewJobRequest(IPP_OP_SEND_DOCUMENT);
+    ippAddInteger(send, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "hard copy");
+    ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+    ippAddBoolean(send, IPP_TAG_OPERATION, "last-document", 1);
+    const http_status_t sending =
+        cupsSendRequest(http.get(), send, Resource().c_str(), CUPS_LENGTH_VARIABLE);
+    ippDelete(send);
+    if (sending != HTTP_STATUS_CONTINUE) return false;
+    // From here on the server is waiting for data; a server that stops
+    // taking it is given up on as a stalled printer is.
+    httpSetTimeout(http.get(), Seconds(options.stall_limit), GiveUp, nullptr);
+    return true;
+  }
+
+  ipp_t* NewJobRequest(ipp_op_t operation) const {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Uri().c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+  }
+
+  std::string Resource() const { return "/printers/" + queue; }
+
+  std::string Uri() const {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.c_str());
+    return uri;
+  }
+
+  bool Write(const std::uint8_t* bytes, std::size_t count) {
+    return cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(bytes), count) ==
+           HTTP_STATUS_CONTINUE;
+  }
+
+  bool FinishJob() {
+    const Response answer(cupsGetResponse(http.get(), Resource().c_str()));
+    return answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_CONFLICTING;
+  }
+};
+
+CupsPrinter::CupsPrinter(CupsPrinterOptions options) : options_(std::move(options)) {
+  cupsSetPasswordCB2(NoPassword, nullptr);
+}
+
+CupsPrinter::~CupsPrinter() {
+  Close();
+}
+
+std::uint8_t CupsPrinter::ReadStatus() {
+  if (options_.status) return *options_.status;
+  const PipeSignalIgnored pipe_signal;
+  server_ = Server::Connect(options_);
+  const std::uint8_t status = QueueStatusByte(server_->report);
+  // Only a copy that starts now needs the connection.
+  if ((status & kQueueErrorStatus) != 0) server_.reset();
+  return status;
+}
+
+void CupsPrinter::Open() {
+  Close();
+  open_ = true;
+  lost_ = false;
+  gathered_.clear();
+  if (options_.format == CupsFormat::kPage) return;  // the page goes out at Close
+  const PipeSignalIgnored pipe_signal;
+  if (!server_) server_ = Server::Connect(options_);
+  lost_ = !server_->StartJob(CUPS_FORMAT_RAW, options_, false);
+  gathered_.reserve(kDataChunk);
+}
+
+std::uint8_t CupsPrinter::PrintCharacter(std::uint8_t byte) {
+  if (!open_ || lost_) return kQueueErrorStatus;
+  gathered_.push_back(byte);
+  if (options_.format == CupsFormat::kEscp && gathered_.size() == kDataChunk) Flush();
+  return lost_ ? kQueueErrorStatus : kQueueReadyStatus;
+}
+
+void CupsPrinter::Flush() {
+  if (!lost_ && !gathered_.empty()) {
+    const PipeSignalIgnored pipe_signal;
+    lost_ = !server_->Write(gathered_.data(), gathered_.size());
+  }
+  gathered_.clear();
+}
+
+void CupsPrinter::Close() {
+  if (!open_) return;
+  open_ = false;
+  if (options_.format == CupsFormat::kPage) {
+    SendPage();
+  } else {
+    Flush();
+    const PipeSignalIgnored pipe_signal;
+    if (!lost_) lost_ = !server_->FinishJob();
+  }
+  gathered_.clear();
+  gathered_.shrink_to_fit();
+  server_.reset();
+}
+
+void CupsPrinter::SendPage() {
+  lost_ = true;
+  if (!options_.renderer) return;
+  const PipeSignalIgnored pipe_signal;
+  if (!server_) server_ = Server::Connect(options_);
+  const RenderedPage page = options_.renderer(gathered_, server_->PageDpi());
+  if (!server_->StartJob("image/pwg-raster", options_, true)) return;
+
+  auto write = [](void* context, unsigned char* bytes, size_t count) -> ssize_t {
+    return static_cast<Server*>(context)->Write(bytes, count) ? static_cast<ssize_t>(count) : -1;
+  };
+  cups_raster_t* raster = cupsRasterOpenIO(write, server_.get(), CUPS_RASTER_WRITE_PWG);
+  if (raster == nullptr) return;
+  bool sent = true;
+  std::vector<unsigned char> row(static_cast<std::size_t>(page.width));
+  for (int sheet = 0; sheet < page.sheets && sent; ++sheet) {
+    cups_page_header2_t header;
+    cupsRasterInitPWGHeader(&header, pwgMediaForPWG("na_letter_8.5x11in"), "sgray_8", page.dpi,
+                            page.dpi, "one-sided", nullptr);
+    header.cupsWidth = static_cast<unsigned>(page.width);
+    header.cupsHeight = static_cast<unsigned>(page.sheet_height);
+    header.cupsBytesPerLine = static_cast<unsigned>(page.width);
+    sent = cupsRasterWriteHeader2(raster, &header) != 0;
+    for (int y = 0; y < page.sheet_height && sent; ++y) {
+      const std::size_t start =
+          (static_cast<std::size_t>(sheet) * page.sheet_height + y) * page.width;
+      std::copy_n(page.pixels.begin() + static_cast<std::ptrdiff_t>(start), page.width,
+                  row.begin());
+      sent = cupsRasterWritePixels(raster, row.data(), header.cupsBytesPerLine) ==
+             header.cupsBytesPerLine;
+    }
+  }
+  cupsRasterClose(raster);
+  if (sent) lost_ = !server_->FinishJob();
+}
+
+}  // namespace gav

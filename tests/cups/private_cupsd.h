@@ -1,0 +1,70 @@
+// A CUPS daemon of the tests' own: its configuration, spool, state, cache
+// and logs in a temporary folder, listening only on a Unix socket there,
+// file: devices allowed and every job's documents kept. Queues are added with
+// lpadmin against that socket; each has a small PPD whose one filter copies
+// its input unchanged, so a queue's device file holds exactly what the job
+// sent. The daemon is stopped when the object goes, whatever happened.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace gav::testing {
+
+using namespace std::chrono_literals;
+
+class PrivateCupsd {
+ public:
+  PrivateCupsd();
+  ~PrivateCupsd();
+  PrivateCupsd(const PrivateCupsd&) = delete;
+  PrivateCupsd& operator=(const PrivateCupsd&) = delete;
+
+  // False when the daemon cannot run here; WhyNot says why.
+  bool Started() const { return pid_ > 0; }
+  const std::string& WhyNot() const { return why_not_; }
+
+  // What a client of this daemon alone needs in its environment.
+  std::vector<std::pair<std::string, std::string>> ClientEnvironment() const;
+  // Runs a CUPS command line (lpadmin, lpstat, cupsdisable ...) against the
+  // daemon; the exit code, its output in *output.
+  int Run(const std::string& command, std::string* output = nullptr) const;
+
+  // Adds an enabled queue taking raw data (or, with page, PWG raster and PNG
+  // too) and writing it to a file: device; returns the device file.
+  std::string AddQueue(const std::string& name, bool page = false);
+
+  // Waits until job `job` (numbered from 1 in this daemon) has completed.
+  bool WaitForCompleted(int job, std::chrono::milliseconds deadline = 15s) const;
+  // The number of jobs the daemon knows, in any state.
+  int JobCount() const;
+  // The job's spooled document, kept after the job.
+  std::vector<std::uint8_t> Document(int job) const;
+
+  // SIGSTOP and SIGCONT: a daemon that answers nothing, and again.
+  void Freeze();
+  void Thaw();
+  // SIGKILL: the daemon is gone and its socket left behind.
+  void Kill();
+
+  std::string Path(const std::string& name) const { return folder_ / name; }
+
+ private:
+  void Stop();
+
+  TempFolder folder_{"gav-cupsd"};
+  pid_t pid_ = -1;
+  bool frozen_ = false;
+  std::string why_not_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
+
+}  // namespace gav::testing
