@@ -8,6 +8,7 @@
 
 #include "platform/console_io.h"
 #include "platform/linux/display_choice.h"
+#include "platform/linux/driver_search.h"
 #include "platform/linux/settings.h"
 #include "platform/linux/speaker_choice.h"
 #include "platform/posix/file_printer.h"
@@ -26,7 +27,8 @@ class Bundle : public LinuxDevices {
   explicit Bundle(const Settings& settings)
       : terminal_(Terminal::Open()),
         keyboard_(terminal_.get()),
-        printer_(settings.printer_path, settings.printer_status) {
+        printer_(settings.printer_path, settings.printer_status),
+        driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
     if (terminal_) {
       console_ = std::make_unique<TerminalConsole>(*terminal_);
     } else {
@@ -52,8 +54,8 @@ class Bundle : public LinuxDevices {
   }
 
   Devices All() override {
-    return Devices{keyboard_, *console_, *display_,        files_, directory_,
-                   printer_,  *speaker_, standard_output_, memory_};
+    return Devices{keyboard_, *console_, *display_,        files_,  directory_,
+                   printer_,  *speaker_, standard_output_, memory_, driver_files_};
   }
 
  private:
@@ -67,6 +69,7 @@ class Bundle : public LinuxDevices {
   FilePrinter printer_;
   DescriptorOutput standard_output_;
   HeapMemoryPool memory_;
+  DriverFileSearch driver_files_;
 };
 
 }  // namespace

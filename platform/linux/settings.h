@@ -1,6 +1,8 @@
 // gav's settings: environment variables, read once before anything else.
 //
 //   GAV_DISPLAY            auto | window | terminal | record:DIR | none
+//   GAV_DRIVER_PATH        colon-separated folders searched for HERC.BGI after the
+//                          current directory (set and empty: the current directory only)
 //   GAV_TERMINAL_GRAPHICS  sixel | kitty | symbols   (unset: ask the terminal)
 //   GAV_PRINTER            path of the device or file standing for LPT1
 //   GAV_PRINTER_STATUS     two hex digits, the status byte the readiness test reads
@@ -22,7 +24,8 @@ enum class SpeakerKind { kAuto, kBell, kNone, kWav };
 
 struct Settings {
   DisplayKind display = DisplayKind::kAuto;
-  std::string record_directory;  // for kRecord
+  std::string record_directory;            // for kRecord
+  std::optional<std::string> driver_path;  // nullopt: unset, the installed folders
   std::optional<TerminalGraphics> terminal_graphics;
   std::optional<std::string> printer_path;
   std::optional<std::uint8_t> printer_status;

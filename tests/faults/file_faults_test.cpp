@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,7 +47,7 @@ enum class Fault { kNone, kLinuxError, kShrink };
 // `path` (1 for the first).
 struct FaultPlan {
   Fault fault = Fault::kNone;
-  std::string path;
+  std::string_view path;  // a name from the table, never a string built at run time
   int load = 1;
   Step step = Step::kRead;
   int error_number = 0;  // kLinuxError: the errno the Linux call gave
@@ -154,8 +155,8 @@ class FileFaults : public ::testing::Test {
 
   int Run(std::string_view argument, FileSystem& files, DirectorySearch& directory) {
     Devices all = devices_.All();
-    Devices devices{all.keyboard, all.console, all.display,         files,     directory,
-                    all.printer,  all.speaker, all.standard_output, all.memory};
+    Devices devices{all.keyboard, all.console, all.display,         files,      directory,
+                    all.printer,  all.speaker, all.standard_output, all.memory, files};
     auto globals = std::make_unique<Globals>();
     return RunGav(argument, *globals, devices);
   }
