@@ -37,8 +37,6 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kPictureSize = 32768;
-constexpr std::string_view kHint =
-    "Remember !   You can get help, if you just type GAV at DOS prompt.";
 
 enum class Step { kOpen, kRead, kClose };
 enum class Fault { kNone, kLinuxError, kShrink };
