@@ -9,6 +9,11 @@
 //
 // The counter "ratio" is gavtool's time over convert's; the goal is at most
 // 0.2. Without convert on the PATH the pair is skipped with a message.
+// "thumbnail" runs `gavtool thumbnail` of a picture against `gavtool export
+// --view full` of the same picture (the 720 x 540 page as a PNG), both as
+// programs: "ratio" is the thumbnail's time over the export's, and
+// "of_budget" the thumbnail's time over 10 ms, the most a file manager should
+// wait for one.
 // "preview" times a whole mode-1 hard copy of a black picture (the densest
 // stream) drawn at 216 dpi; "of_budget" is its time over one second.
 #include <benchmark/benchmark.h>
@@ -107,12 +112,15 @@ const std::filesystem::path& PictureFile() {
   return path;
 }
 
-void Compare(benchmark::State& state, std::vector<std::string> ours,
-             std::vector<std::string> theirs) {
-  if (!HaveConvert()) {
-    state.SkipWithError("ImageMagick's convert is not installed: nothing to compare with");
-    return;
-  }
+struct PairTimes {
+  double ours = 0;  // mean seconds of an iteration
+  double theirs = 0;
+};
+
+// Runs both programs once an iteration, timing the iteration by ours; false
+// (and the benchmark skipped) when either fails.
+bool TimePair(benchmark::State& state, const std::vector<std::string>& ours,
+              const std::vector<std::string>& theirs, PairTimes& times) {
   double our_total = 0;
   double their_total = 0;
   for (auto _ : state) {
@@ -120,17 +128,28 @@ void Compare(benchmark::State& state, std::vector<std::string> ours,
     const double their_time = Run(theirs);
     if (our_time < 0 || their_time < 0) {
       state.SkipWithError("a program failed");
-      return;
+      return false;
     }
     our_total += our_time;
     their_total += their_time;
     state.SetIterationTime(our_time);
   }
-  state.counters["gavtool_ms"] =
-      benchmark::Counter(1000 * our_total / static_cast<double>(state.iterations()));
-  state.counters["convert_ms"] =
-      benchmark::Counter(1000 * their_total / static_cast<double>(state.iterations()));
-  state.counters["ratio"] = our_total / their_total;
+  const auto iterations = static_cast<double>(state.iterations());
+  times = {our_total / iterations, their_total / iterations};
+  return true;
+}
+
+void Compare(benchmark::State& state, std::vector<std::string> ours,
+             std::vector<std::string> theirs) {
+  if (!HaveConvert()) {
+    state.SkipWithError("ImageMagick's convert is not installed: nothing to compare with");
+    return;
+  }
+  PairTimes times;
+  if (!TimePair(state, ours, theirs, times)) return;
+  state.counters["gavtool_ms"] = benchmark::Counter(1000 * times.ours);
+  state.counters["convert_ms"] = benchmark::Counter(1000 * times.theirs);
+  state.counters["ratio"] = times.ours / times.theirs;
 }
 
 void ImportPhoto(benchmark::State& state) {
@@ -148,6 +167,21 @@ void ExportPicture(benchmark::State& state) {
            "2.142857", "-depth", "8", (Folder() / "theirs.png").string()});
 }
 BENCHMARK(ExportPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ThumbnailAgainstExport(benchmark::State& state) {
+  const std::string picture = PictureFile().string();
+  const std::vector<std::string> thumbnail{kGavtool, "thumbnail", picture,
+                                           (Folder() / "thumbnail.png").string()};
+  const std::vector<std::string> full_view{kGavtool, "export", "--view",
+                                           "full",   picture,  (Folder() / "full.png").string()};
+  PairTimes times;
+  if (!TimePair(state, thumbnail, full_view, times)) return;
+  state.counters["thumbnail_ms"] = benchmark::Counter(1000 * times.ours);
+  state.counters["export_ms"] = benchmark::Counter(1000 * times.theirs);
+  state.counters["ratio"] = times.ours / times.theirs;
+  state.counters["of_budget"] = times.ours / 0.010;
+}
+BENCHMARK(ThumbnailAgainstExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void PreviewModeOne(benchmark::State& state) {
   gav::Picture black{};

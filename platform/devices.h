@@ -23,6 +23,7 @@ struct Devices {
   Speaker& speaker;
   StandardOutput& standard_output;
   MemoryPool& memory;
+  FileSystem& driver_files;  // where the graphics library opens its driver file
 };
 
 }  // namespace gav

@@ -1,11 +1,12 @@
 // The graphics library: entering graphics mode with the Hercules driver file,
 // clearing the graphics screen, leaving graphics mode.
 //
-// InitGraph reads HERC.BGI from the current directory at every call; when the
-// file is missing, unusable or not our driver, the result is a negative code
-// and the screen stays in text mode. Clearing the screen then writes
-// "BGI Error: Graphics not initialized (use InitGraph)" and ends the program
-// with exit code 1.
+// InitGraph reads HERC.BGI at every call, asking the file services it is given
+// for the bare name, that is the current directory (the services may search
+// further folders after it). When the file is missing, unusable or not our
+// driver, the result is a negative code and the screen stays in text mode. Clearing the screen then
+// writes "BGI Error: Graphics not initialized (use InitGraph)" and ends the program with exit
+// code 1.
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,7 @@ void AllocatePicture(Globals& globals, MemoryPool& memory) {
 
 int Run(std::string_view first_argument, Globals& globals, Devices devices) {
   const ConsolePort port{devices.keyboard, devices.console};
-  const GraphDevices graph_devices{devices.files, devices.display, port};
+  const GraphDevices graph_devices{devices.driver_files, devices.display, port};
 
   globals.HintOff = false;
   globals.FileName = first_argument;

@@ -46,7 +46,8 @@ void Act(const ViewingKey& row, Globals& globals, Devices devices) {
       }
       break;
     case ViewingAction::kFullScreen:
-      ClearDevice(globals.graph, globals.page, GraphDevices{devices.files, devices.display, port});
+      ClearDevice(globals.graph, globals.page,
+                  GraphDevices{devices.driver_files, devices.display, port});
       ShowFull(globals.page, *globals.Pic, 0, 0);
       break;
   }

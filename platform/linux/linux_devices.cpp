@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_console.h"
 #include "platform/linux/display_choice.h"
+#include "platform/linux/driver_search.h"
 #include "platform/linux/key_queue.h"
 #include "platform/linux/printer_choice.h"
 #include "platform/linux/settings.h"
@@ -24,7 +25,10 @@ namespace {
 class Bundle : public LinuxDevices {
  public:
   explicit Bundle(const Settings& settings)
-      : terminal_(Terminal::Open()), keyboard_(terminal_.get()), printer_(ChoosePrinter(settings)) {
+      : terminal_(Terminal::Open()),
+        keyboard_(terminal_.get()),
+        printer_(ChoosePrinter(settings)),
+        driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
     if (terminal_) {
       console_ = std::make_unique<TerminalConsole>(*terminal_);
     } else {
@@ -45,8 +49,8 @@ class Bundle : public LinuxDevices {
   }
 
   Devices All() override {
-    return Devices{keyboard_, *console_, *display_,        files_, directory_,
-                   *printer_, *speaker_, standard_output_, memory_};
+    return Devices{keyboard_, *console_, *display_,        files_,  directory_,
+                   *printer_, *speaker_, standard_output_, memory_, driver_files_};
   }
 
  private:
@@ -60,6 +64,7 @@ class Bundle : public LinuxDevices {
   std::unique_ptr<PrinterPort> printer_;
   DescriptorOutput standard_output_;
   HeapMemoryPool memory_;
+  DriverFileSearch driver_files_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The Linux back ends chosen from the settings (GAV_DISPLAY, GAV_PRINTER,
-// GAV_PRINTER_FORMAT, GAV_PRINTER_STATUS, GAV_SPEAKER) and bundled as Devices.
+// The Linux back ends chosen from the settings (GAV_DISPLAY, GAV_DRIVER_PATH,
+// GAV_PRINTER, GAV_PRINTER_FORMAT, GAV_PRINTER_STATUS, GAV_SPEAKER) and
+// bundled as Devices.
 //
 // Destroying the bundle gives every device back as it was found: the
 // terminal's mode and screen, the window, the sound device.

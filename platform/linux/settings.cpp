@@ -117,6 +117,11 @@ Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_
     }
   }
 
+  // Every value is a usable list: a folder that is not there finds no driver.
+  if (const auto value = Value(environment, "GAV_DRIVER_PATH")) {
+    settings.driver_path = std::string(*value);
+  }
+
   if (const auto value = Value(environment, "GAV_TERMINAL_GRAPHICS"); value && !value->empty()) {
     if (*value == "sixel") {
       settings.terminal_graphics = TerminalGraphics::kSixel;

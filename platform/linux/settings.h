@@ -1,6 +1,8 @@
 // gav's settings: environment variables, read once before anything else.
 //
 //   GAV_DISPLAY            auto | window | terminal | record:DIR | none
+//   GAV_DRIVER_PATH        colon-separated folders searched for HERC.BGI after the
+//                          current directory (set and empty: the current directory only)
 //   GAV_TERMINAL_GRAPHICS  sixel | kitty | symbols   (unset: ask the terminal)
 //   GAV_TERMINAL_COLORS    truecolor | 256 | 16 | 2  (unset: as the terminal says)
 //   GAV_TERMINAL_SYMBOLS   a symbol set in libchafa's selector syntax (unset: a safe default)
@@ -29,7 +31,8 @@ enum class PrinterFormat { kEscp, kPage };
 
 struct Settings {
   DisplayKind display = DisplayKind::kAuto;
-  std::string record_directory;  // for kRecord
+  std::string record_directory;            // for kRecord
+  std::optional<std::string> driver_path;  // nullopt: unset, the installed folders
   std::optional<TerminalGraphics> terminal_graphics;
   std::optional<TerminalColors> terminal_colors;
   std::optional<std::string> terminal_symbols;

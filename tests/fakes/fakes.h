@@ -225,8 +225,8 @@ struct FakeDevices {
   FakeMemoryPool memory;
 
   Devices All() {
-    return Devices{keyboard, console, display,         files, directory,
-                   printer,  speaker, standard_output, memory};
+    return Devices{keyboard, console, display,         files,  directory,
+                   printer,  speaker, standard_output, memory, files};
   }
   ConsolePort Port() { return ConsolePort{keyboard, console}; }
 };

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,8 +37,6 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kPictureSize = 32768;
-constexpr std::string_view kHint =
-    "Remember !   You can get help, if you just type GAV at DOS prompt.";
 
 enum class Step { kOpen, kRead, kClose };
 enum class Fault { kNone, kLinuxError, kShrink };
@@ -46,7 +45,7 @@ enum class Fault { kNone, kLinuxError, kShrink };
 // `path` (1 for the first).
 struct FaultPlan {
   Fault fault = Fault::kNone;
-  std::string path;
+  std::string_view path;  // a name from the table, never a string built at run time
   int load = 1;
   Step step = Step::kRead;
   int error_number = 0;  // kLinuxError: the errno the Linux call gave
@@ -154,8 +153,8 @@ class FileFaults : public ::testing::Test {
 
   int Run(std::string_view argument, FileSystem& files, DirectorySearch& directory) {
     Devices all = devices_.All();
-    Devices devices{all.keyboard, all.console, all.display,         files,     directory,
-                    all.printer,  all.speaker, all.standard_output, all.memory};
+    Devices devices{all.keyboard, all.console, all.display,         files,      directory,
+                    all.printer,  all.speaker, all.standard_output, all.memory, files};
     auto globals = std::make_unique<Globals>();
     return RunGav(argument, *globals, devices);
   }

@@ -328,9 +328,9 @@ inline ShellOutcome RunCheckedShell(const ShellSetup& setup, Globals& globals) {
   CheckingDisplay display(fakes.display, broken);
   CheckingPrinter printer(fakes.printer, globals, fakes.keyboard, setup.break_at_printer_byte,
                           broken);
-  const Devices devices{fakes.keyboard,  console, display,       fakes.files,
-                        fakes.directory, printer, fakes.speaker, fakes.standard_output,
-                        fakes.memory};
+  const Devices devices{fakes.keyboard,  console,    display,       fakes.files,
+                        fakes.directory, printer,    fakes.speaker, fakes.standard_output,
+                        fakes.memory,    fakes.files};
 
   const std::uint32_t seed_before = globals.DitherSeed;
   outcome.exit_code = RunGav(setup.argument, globals, devices);

@@ -24,6 +24,7 @@ Environment From(const std::map<std::string, std::string>& variables) {
 TEST(Settings, NothingSetGivesTheDefaults) {
   const Settings settings = ReadSettings(From({}));
   EXPECT_EQ(settings.display, DisplayKind::kAuto);
+  EXPECT_FALSE(settings.driver_path.has_value());
   EXPECT_FALSE(settings.terminal_graphics.has_value());
   EXPECT_FALSE(settings.printer_path.has_value());
   EXPECT_FALSE(settings.printer_status.has_value());
@@ -35,12 +36,18 @@ TEST(Settings, EveryWordIsRead) {
                                                {"GAV_TERMINAL_GRAPHICS", "kitty"},
                                                {"GAV_PRINTER", "/dev/usb/lp0"},
                                                {"GAV_PRINTER_STATUS", "2a"},
-                                               {"GAV_SPEAKER", "bell"}}));
+                                               {"GAV_SPEAKER", "bell"},
+                                               {"GAV_DRIVER_PATH", "/opt/gav:/srv"}}));
   EXPECT_EQ(settings.display, DisplayKind::kTerminal);
   EXPECT_EQ(settings.terminal_graphics, TerminalGraphics::kKitty);
   EXPECT_EQ(settings.printer_path, "/dev/usb/lp0");
   EXPECT_EQ(settings.printer_status, 0x2A);
   EXPECT_EQ(settings.speaker, SpeakerKind::kBell);
+  EXPECT_EQ(settings.driver_path, "/opt/gav:/srv");
+}
+
+TEST(Settings, AnEmptyDriverPathIsKeptApartFromAnUnsetOne) {
+  EXPECT_EQ(ReadSettings(From({{"GAV_DRIVER_PATH", ""}})).driver_path, "");
 }
 
 TEST(Settings, TerminalColoursAndSymbols) {

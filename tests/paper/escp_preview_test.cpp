@@ -28,8 +28,13 @@ struct StreamCase {
 
 std::string Describe(const std::vector<PrintedDot>& dots) {
   std::string text;
-  for (const PrintedDot& dot : dots)
-    text += "(" + std::to_string(dot.across) + "," + std::to_string(dot.down) + ") ";
+  for (const PrintedDot& dot : dots) {
+    text += '(';
+    text += std::to_string(dot.across);
+    text += ',';
+    text += std::to_string(dot.down);
+    text += ") ";
+  }
   return text;
 }
 

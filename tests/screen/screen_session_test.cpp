@@ -47,6 +47,11 @@ class ScreenSession : public ::testing::Test {
                            {"GAV_SPEAKER", "none"},
                            {"TERM", "xterm"}};
     options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
+    if (driver_path_) {
+      options.environment.emplace_back("GAV_DRIVER_PATH", *driver_path_);
+    } else {
+      options.unset.push_back("GAV_DRIVER_PATH");
+    }
     options.working_directory = folder_.string();
     options.stdin_path = std::move(stdin_path);
     session_.emplace(options);
@@ -72,6 +77,8 @@ class ScreenSession : public ::testing::Test {
   }
 
   fs::path folder_;
+  // Empty: only a driver in the current directory counts, as most cases want.
+  std::optional<std::string> driver_path_ = "";
   std::optional<PtySession> session_;
 };
 
@@ -131,6 +138,56 @@ TEST_F(ScreenSession, EmptyNameLoadsRedirectedStandardInput) {
   session_->Send("q");
   ExpectExit(0);
 }
+
+// A folder without a driver: where GAV_DRIVER_PATH sends the search.
+struct DriverSearchCase {
+  const char* name;
+  std::optional<std::string> driver_path;  // each @ stands for the test's folder
+  bool shown;
+};
+
+const DriverSearchCase kDriverSearchCases[] = {
+    {"UnsetFindsTheCopyBesideTheExecutable", std::nullopt, true},
+    {"AListedFolderServes", "/nonexistent:@/drivers", true},
+    {"EmptyMeansTheCurrentDirectoryOnly", "", false},
+    {"AFolderWithoutTheDriverFindsNone", "@:@/pictures", false},
+};
+
+class DriverSearchSession : public ScreenSession,
+                            public ::testing::WithParamInterface<DriverSearchCase> {};
+
+TEST_P(DriverSearchSession, ShowsThePictureOnlyWhereTheDriverIsFound) {
+  const DriverSearchCase& c = GetParam();
+  fs::create_directory(folder_ / "drivers");
+  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "drivers" / "HERC.BGI");
+  fs::create_directory(folder_ / "pictures");
+  WriteBytes(folder_ / "pictures" / "A.PIC", 32768, 0x44);
+  driver_path_ = c.driver_path;
+  for (std::size_t at = 0;
+       driver_path_ && (at = driver_path_->find('@', at)) != std::string::npos;) {
+    driver_path_->replace(at, 1, folder_.string());
+    at += folder_.string().size();
+  }
+  Start({"pictures/A.PIC"});
+  if (c.shown) {
+    const auto full = WaitForFrame(1);
+    ASSERT_TRUE(full.has_value()) << Printable(session_->Output());
+    ExpectFullView(*full, {0xB6, 0xDB, 0x6D});
+    session_->SendLoneEsc();
+    ASSERT_TRUE(session_->WaitFor("Quit")) << Printable(session_->Output());
+    session_->Send("q");
+    ExpectExit(0);
+  } else {
+    session_->Pump(300ms);
+    session_->Send("\x1b[3~");  // Del: the clear finds no graphics mode
+    ASSERT_TRUE(session_->WaitFor("BGI Error: Graphics not initialized (use InitGraph)"))
+        << Printable(session_->Output());
+    ExpectExit(1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DriverPath, DriverSearchSession, ::testing::ValuesIn(kDriverSearchCases),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // The driver file is read for every picture: gone before the second one, the
 // clear of the full-screen key stops gav with the library's line.

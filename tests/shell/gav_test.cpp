@@ -174,9 +174,9 @@ TEST(HintRule, CounterWrapsNegativeAfter32768Keys) {
     void SetTitle(std::string_view) override {}
   } display;
   Devices devices = run.devices.All();
-  Devices counting{devices.keyboard, devices.console,         display,
-                   devices.files,    devices.directory,       devices.printer,
-                   devices.speaker,  devices.standard_output, devices.memory};
+  Devices counting{devices.keyboard,  devices.console,     display,         devices.files,
+                   devices.directory, devices.printer,     devices.speaker, devices.standard_output,
+                   devices.memory,    devices.driver_files};
   EXPECT_EQ(RunGav("FACE.PIC", *run.globals, counting), 0);
   EXPECT_EQ(display.presented, 32768);
   EXPECT_EQ(run.globals->KeyCount, -32768);

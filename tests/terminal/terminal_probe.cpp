@@ -100,8 +100,13 @@ int Query(gav::Terminal& terminal) {
   while (gav::ReadKey(port) != 'g') {
   }
   const std::vector<std::string> replies = terminal.Query("\x1b[c", gav::IsDeviceAttributes, 3000);
-  gav::WriteText(port, "replies " + std::to_string(replies.size()) + ":");
-  for (const std::string& reply : replies) gav::WriteText(port, " " + reply.substr(1));
+  gav::WriteText(port, "replies ");
+  gav::WriteText(port, std::to_string(replies.size()));
+  gav::WriteText(port, ":");
+  for (const std::string& reply : replies) {
+    gav::WriteText(port, " ");
+    gav::WriteText(port, std::string_view(reply).substr(1));
+  }
   gav::EndLine(port);
   for (;;) {
     const std::uint8_t key = gav::ReadKey(port);

@@ -299,7 +299,7 @@ TEST(Preview, WarningsNameFileCommandAndOffset) {
 // ---- conventions ------------------------------------------------------------
 
 TEST(Conventions, HelpAndVersion) {
-  for (const char* command : {"import", "export", "print", "preview", "keys"}) {
+  for (const char* command : {"import", "export", "print", "preview", "thumbnail", "keys"}) {
     SCOPED_TRACE(command);
     const ToolRun run = RunTool({command, "--help"});
     EXPECT_EQ(run.exit_code, 0);

@@ -365,7 +365,9 @@ class WindowVisit : public DisplayVisit {
     if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
     DisplayVisit::SetUp();
     // A name of its own, so the window found is this test's.
-    picture_ = "W" + std::to_string(::getpid()) + ".PIC";
+    picture_ = 'W';
+    picture_ += std::to_string(::getpid());
+    picture_ += ".PIC";
     fs::copy_file(folder_ / "CHART.PIC", folder_ / picture_);
     title_ = "'^gav - " + picture_ + "$'";
   }

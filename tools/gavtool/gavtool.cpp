@@ -20,6 +20,7 @@
 #include "tools/gavtool/output_names.h"
 #include "tools/gavtool/print_stream.h"
 #include "tools/gavtool/print_to_queue.h"
+#include "tools/gavtool/thumbnail.h"
 #include "tools/gavtool/tool_files.h"
 
 #ifndef GAV_VERSION
@@ -50,6 +51,7 @@ constexpr const char* kMainHelp =
     "  export IN.PIC OUT.png       a picture, or the page gav shows of it, as an image\n"
     "  print IN.PIC --mode 1|2|3   the hard-copy stream gav sends to the printer\n"
     "  preview STREAM OUT.png      the page an 8-pin ESC/P printer prints for a stream\n"
+    "  thumbnail IN.PIC OUT.png    a small PNG of the full-screen view, for file managers\n"
     "  keys                        the key codes gav reads, until Ctrl-C\n"
     "\n"
     "A file name of - is standard input or output. \"gavtool COMMAND --help\" tells more.\n"
@@ -122,6 +124,15 @@ constexpr const char* kPreviewHelp =
     "                           is - (default PNG); other extensions than .png,\n"
     "                           .pgm and .pnm are refused\n"
     "  --quiet                  no warnings\n"
+    "  --help                   this text\n";
+
+constexpr const char* kThumbnailHelp =
+    "Usage: gavtool thumbnail [-s SIZE] IN.PIC OUT.png\n"
+    "Writes a PNG of the full-screen view as gav's window shows it, at the 4:3\n"
+    "shape, each pixel the average of the dots it covers: SIZE pixels wide and\n"
+    "3/4 of that high. File managers run it through gav's .thumbnailer file.\n"
+    "\n"
+    "  -s, --size SIZE          the longest side, 1 to 4096 (default 256)\n"
     "  --help                   this text\n";
 
 constexpr const char* kKeysHelp =
@@ -424,6 +435,25 @@ int Preview(const std::vector<std::string>& words) {
   return kExitSuccess;
 }
 
+int Thumbnail(const std::vector<std::string>& words) {
+  const CommandLine line = Parse(words, {"--size"}, {}, {{"-s", "--size"}});
+  if (line.help) {
+    std::fputs(kThumbnailHelp, stdout);
+    return kExitSuccess;
+  }
+  NeedFiles(line, 2, "IN.PIC and OUT.png");
+  int size = kDefaultThumbnailSize;
+  if (auto value = line.values.find("--size"); value != line.values.end())
+    size = NumberIn(value->second, 1, kMaxThumbnailSize, "--size");
+  const std::string& input = line.files[0];
+  const std::string& output = line.files[1];
+  RefuseTerminalOutput(output);
+  RefuseSameFile(input, output);
+  const Picture picture = ReadPicture(input);
+  WriteWholeFile(output, EncodeImage(ThumbnailImage(picture, size), ImageFormat::kPng));
+  return kExitSuccess;
+}
+
 int Keys(const std::vector<std::string>& words) {
   const CommandLine line = Parse(words, {}, {"--window"}, {});
   if (line.help) {
@@ -457,6 +487,7 @@ int RunGavtool(int argc, char** argv) {
     if (command == "export") return Export(words);
     if (command == "print") return Print(words);
     if (command == "preview") return Preview(words);
+    if (command == "thumbnail") return Thumbnail(words);
     if (command == "keys") return Keys(words);
     std::fprintf(stderr, "gavtool: unknown command %s (see gavtool --help)\n", command.c_str());
     return kExitUsage;

@@ -4,6 +4,7 @@
 //   gavtool export  [options] IN.PIC OUT.png
 //   gavtool print   --mode 1|2|3 [-o STREAM] IN.PIC
 //   gavtool preview [--dpi N] [--page N] [--quiet] STREAM OUT.png
+//   gavtool thumbnail [-s SIZE] IN.PIC OUT.png
 //   gavtool keys    [--window]
 //
 // "-" is standard input or output. Errors go to standard error as one line,
