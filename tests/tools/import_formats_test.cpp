@@ -268,7 +268,9 @@ struct BadCase {
 const std::vector<BadCase>& BadCases() {
   using namespace std::string_view_literals;
   static const std::vector<BadCase> cases = {
-      {"JpegTwoThousand", Converted("-size 8x8 xc:red", "a.jp2"),
+      {"JpegTwoThousand",
+       Bytes(Literal("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x14"
+                     "ftypjp2 "sv)),
        "a JPEG 2000 file, which gavtool does not read; " + kReads},
       {"Heif",
        Bytes(Literal("\0\0\0\x18"
