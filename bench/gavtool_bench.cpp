@@ -154,7 +154,7 @@ void Compare(benchmark::State& state, std::vector<std::string> ours,
 
 void ImportPhoto(benchmark::State& state) {
   const std::string photo = Photo().string();
-  Compare(state, {kGavtool, "import", photo, (Folder() / "photo.pic").string()},
+  Compare(state, {kGavtool, "import", "--fill", photo, (Folder() / "photo.pic").string()},
           {"convert", photo, "-grayscale", "Rec601Luma", "-filter", "Box", "-resize", "256x256!",
            "-depth", "8", "gray:" + (Folder() / "photo.gray").string()});
 }

@@ -1,5 +1,5 @@
-// gavtool import on arbitrary files (PNG, PBM, PGM, PPM, PAM), through its
-// library: a clear ToolError or a well-formed picture.
+// gavtool import on arbitrary files (PNG, JPEG, GIF, BMP, TIFF, WebP, netpbm),
+// through its library: a clear ToolError or a well-formed picture.
 //
 // Input: byte 0 picks the options (bit 0 the shown area, bit 1 dithering,
 // bit 2 the aspect kept, bits 3-5 the background grade), the rest is the file.

@@ -1,0 +1,163 @@
+// gavtool import of a 4000 x 3000 JPEG photo against the two usual tools for
+// the same work, all run as programs, side by side in each iteration:
+//
+//   gavtool import photo.jpg photo.pic      256 x 256 eight-grade picture
+//   convert photo.jpg -grayscale Rec601Luma -filter Box -resize 256x256
+//           -depth 8 gray:photo.gray        ImageMagick, as users type it
+//   vipsthumbnail photo.jpg --size 256x256 -o thumb.pgm
+//                                           libvips, which shrinks on load
+//                                           as gavtool does (colour kept)
+//
+// The photo is made in the setup: smooth colour gradients with grain,
+// quality 90, 4:2:0, written by TurboJPEG. The counters give each
+// program's mean time and gavtool's ratio to each; the goal is the fastest
+// of the three by a wide margin, at most half the time of the faster
+// other. A missing program is skipped with a message.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string kGavtool = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool";
+
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder = [] {
+    auto path =
+        std::filesystem::temp_directory_path() / ("gav-jpeg-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+// Seconds the program took, or a negative number when it failed to run.
+double Run(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+}
+
+// ImageMagick's own convert, not a wrapper of the same name earlier on the PATH.
+std::string Convert() {
+  return std::filesystem::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
+}
+
+const std::filesystem::path& Photo() {
+  static const std::filesystem::path path = [] {
+    const int width = 4000;
+    const int height = 3000;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::uint32_t grain = 1;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        grain = grain * 1664525 + 1013904223;
+        const int noise = static_cast<int>(grain >> 28) - 8;
+        std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        pixel[0] = static_cast<std::uint8_t>(std::clamp(x * 255 / width + noise, 0, 255));
+        pixel[1] = static_cast<std::uint8_t>(std::clamp(y * 255 / height + noise, 0, 255));
+        pixel[2] = static_cast<std::uint8_t>(
+            std::clamp((x + y) * 128 / (width + height) + 64 + noise, 0, 255));
+      }
+    }
+    tjhandle handle = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    const std::filesystem::path file = Folder() / "photo.jpg";
+    if (tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90,
+                    0) == 0) {
+      std::ofstream out(file, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(size));
+    }
+    tjFree(jpeg);
+    tjDestroy(handle);
+    return file;
+  }();
+  return path;
+}
+
+void ImportJpegPhoto(benchmark::State& state) {
+  const std::string photo = Photo().string();
+  const std::vector<std::string> ours = {kGavtool, "import", photo,
+                                         (Folder() / "photo.pic").string()};
+  const std::vector<std::string> convert = {Convert(),
+                                            photo,
+                                            "-grayscale",
+                                            "Rec601Luma",
+                                            "-filter",
+                                            "Box",
+                                            "-resize",
+                                            "256x256",
+                                            "-depth",
+                                            "8",
+                                            "gray:" + (Folder() / "photo.gray").string()};
+  const std::vector<std::string> vips = {"vipsthumbnail", photo, "--size",
+                                         "256x256",       "-o",  (Folder() / "thumb.pgm").string()};
+  if (Run({Convert(), "-version"}) < 0) {
+    state.SkipWithError("ImageMagick's convert is not installed: nothing to compare with");
+    return;
+  }
+  if (Run({"vipsthumbnail", "--help"}) < 0) {
+    state.SkipWithError("vipsthumbnail (libvips-tools) is not installed: nothing to compare with");
+    return;
+  }
+  double our_total = 0;
+  double convert_total = 0;
+  double vips_total = 0;
+  for (auto _ : state) {
+    const double our_time = Run(ours);
+    const double convert_time = Run(convert);
+    const double vips_time = Run(vips);
+    if (our_time < 0 || convert_time < 0 || vips_time < 0) {
+      state.SkipWithError("a program failed");
+      return;
+    }
+    our_total += our_time;
+    convert_total += convert_time;
+    vips_total += vips_time;
+    state.SetIterationTime(our_time);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["gavtool_ms"] = 1000 * our_total / runs;
+  state.counters["convert_ms"] = 1000 * convert_total / runs;
+  state.counters["vips_ms"] = 1000 * vips_total / runs;
+  state.counters["ratio_convert"] = our_total / convert_total;
+  state.counters["ratio_vips"] = our_total / vips_total;
+}
+BENCHMARK(ImportJpegPhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(Folder());
+  return 0;
+}
