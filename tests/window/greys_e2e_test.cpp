@@ -1,11 +1,13 @@
-// The built gav's symbols display where a user meets it: in tmux as Debian
-// ships it, captured with capture-pane -e, and in a pseudo-terminal whose
-// TERM, COLORTERM and answers decide the colours; and its settings refused.
+// The built gav's frames in greys where a user meets them: the symbols
+// display in tmux as Debian ships it, captured with capture-pane -e, and in a
+// pseudo-terminal whose TERM, COLORTERM and answers decide the colours; a
+// sixel frame that shrinks the page; and the settings refused.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -219,6 +221,41 @@ const PtyCase kPtyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(SymbolsE2e, PtyDepthTest, ::testing::ValuesIn(kPtyCases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// ------------------------------------------------------------ sixel
+
+// An 80 x 25 terminal of 8 x 16 pixel cells has 640 x 384 above the last row:
+// 512 x 384, both axes shrunk, sent in greys and read back as the page averaged.
+TEST_F(FolderWithScene, SixelTerminalOfSmallCellsGetsThePageAveraged) {
+  PtyOptions options;
+  options.argv = {testing::GavPath(), "SCENE.PIC"};
+  options.environment = {
+      {"GAV_DISPLAY", "terminal"}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm-256color"}};
+  options.unset = {"GAV_TERMINAL_GRAPHICS", "TMUX", "COLORTERM"};
+  options.working_directory = folder_.Path();
+  PtySession session(options);
+  session.Answer("\033[16t", "\033[6;16;8t");
+  session.Answer("\033[c", "\033[?62;4;22c");
+  const std::string start = "\033Pq\"1;1;512;384";
+  ASSERT_TRUE(session.WaitFor(start, 5s)) << Printable(session.Output().substr(0, 300));
+  ASSERT_TRUE(session.WaitFor("\033\\", 5s, session.Output().find(start)));
+  const std::string& output = session.Output();
+  const std::size_t begin = output.find(start);
+  const std::string sixel = output.substr(begin, output.find("\033\\", begin) + 2 - begin);
+  const std::string path = folder_ / "frame.six";
+  std::ofstream(path, std::ios::binary) << sixel;
+  const auto shown = testing::ReadGreysWithImageMagick("sixel:" + path);
+  ASSERT_TRUE(shown.has_value());
+  const testing::Greys expected =
+      testing::ExpectedGreys(testing::SceneFullView(), 512, 384, testing::Expect::kDotUnderCentre);
+  EXPECT_LT(testing::MeanDifference(*shown, expected), 0.025);
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu));
+  session.Send("q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
 
 // ------------------------------------------------------------ settings
 
