@@ -71,6 +71,16 @@ std::string CheckDepth(const std::string& text, TerminalColors colors) {
   return used ? "" : "none of the depth's colours";
 }
 
+// Esc ends the viewing, q at the file menu ends gav, with exit code 0.
+void EndTheViewingAndQuit(PtySession& session) {
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu));
+  session.Send("q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
 class FolderWithScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -199,12 +209,7 @@ TEST_P(PtyDepthTest, FrameInTheColoursTheTerminalHas) {
   const std::string& output = session.Output();
   const std::string frame = output.substr(output.rfind("\033[2J"));
   EXPECT_EQ(CheckDepth(frame, row.colors), "") << Printable(frame.substr(0, 300));
-  session.Send("\033");
-  ASSERT_TRUE(session.WaitFor(kMenu));
-  session.Send("q");
-  const auto status = session.WaitExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 0);
+  EndTheViewingAndQuit(session);
 }
 
 const PtyCase kPtyCases[] = {
@@ -249,12 +254,7 @@ TEST_F(FolderWithScene, SixelTerminalOfSmallCellsGetsThePageAveraged) {
   const testing::Greys expected =
       testing::ExpectedGreys(testing::SceneFullView(), 512, 384, testing::Expect::kDotUnderCentre);
   EXPECT_LT(testing::MeanDifference(*shown, expected), 0.025);
-  session.Send("\033");
-  ASSERT_TRUE(session.WaitFor(kMenu));
-  session.Send("q");
-  const auto status = session.WaitExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 0);
+  EndTheViewingAndQuit(session);
 }
 
 // ------------------------------------------------------------ settings
