@@ -246,7 +246,11 @@ TEST(CheckSymbols, LibchafasSyntax) {
   EXPECT_EQ(CheckSymbols("space+solid+half+quad"), "");
   EXPECT_EQ(CheckSymbols("0x2580..0x259f"), "");
   EXPECT_NE(CheckSymbols("nosuchclass"), "");
-  EXPECT_EQ(CheckSymbols("nosuchclass").find('\n'), std::string::npos);
+  for (const std::string& bad : {std::string("no\nsuch"), std::string("\033[2Jx")}) {
+    const std::string complaint = CheckSymbols(bad);
+    EXPECT_NE(complaint, "");
+    for (const char character : complaint) EXPECT_GE(static_cast<unsigned char>(character), 0x20);
+  }
 }
 
 }  // namespace

@@ -215,9 +215,11 @@ std::string CheckSymbols(const std::string& selectors) {
   }
   if (error != nullptr) g_error_free(error);
   chafa_symbol_map_unref(map);
-  // A message over several lines would not be one line.
+  // libchafa quotes the value: control characters would reach the terminal
+  // as sequences, and a line end would make two lines.
   for (char& character : complaint) {
-    if (character == '\n' || character == '\r') character = ' ';
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte < 0x20 || byte == 0x7F) character = '?';
   }
   return complaint;
 }
