@@ -63,8 +63,6 @@ class SymbolEncoder {
   // cursor moves.
   std::vector<std::string> Encode(const VideoPage& page, int columns, int rows);
 
-  TerminalColors Colors() const { return colors_; }
-
  private:
   struct Library;
   TerminalColors colors_;
