@@ -181,6 +181,7 @@ struct PtyCase {
   std::vector<std::pair<std::string, std::string>> environment;
   std::string device_attributes;  // the answer to CSI c; empty: none
   TerminalColors colors;
+  bool linux_console = false;  // no bright backgrounds, no quadrants
 };
 
 class PtyDepthTest : public FolderWithScene, public ::testing::WithParamInterface<PtyCase> {};
@@ -209,13 +210,30 @@ TEST_P(PtyDepthTest, FrameInTheColoursTheTerminalHas) {
   const std::string& output = session.Output();
   const std::string frame = output.substr(output.rfind("\033[2J"));
   EXPECT_EQ(CheckDepth(frame, row.colors), "") << Printable(frame.substr(0, 300));
+  if (row.linux_console) {
+    for (const std::string& parameters : ColourSequences(frame)) {
+      EXPECT_FALSE(std::regex_search(parameters, std::regex("(^|;)10[07](;|$)"))) << parameters;
+    }
+    // U+2596..U+259F, the quadrants: E2 96 96 .. E2 96 9F.
+    for (std::size_t at = frame.find("\xE2\x96"); at != std::string::npos;
+         at = frame.find("\xE2\x96", at + 1)) {
+      const auto last = static_cast<unsigned char>(frame[at + 2]);
+      EXPECT_FALSE(last >= 0x96 && last <= 0x9F) << "a quadrant";
+    }
+  }
   EndTheViewingAndQuit(session);
 }
 
 const PtyCase kPtyCases[] = {
     {"Xterm256", {{"TERM", "xterm-256color"}}, "\033[?62;22c", TerminalColors::kColors256},
     {"Colorterm24bit", {{"TERM", "xterm"}, {"COLORTERM", "24bit"}}, "", TerminalColors::kTrueColor},
-    {"LinuxConsole", {{"TERM", "linux"}}, "\033[?6c", TerminalColors::kColors16},
+    {"LinuxConsole", {{"TERM", "linux"}}, "\033[?6c", TerminalColors::kColors16, true},
+    // Forced, the console still gets the backgrounds and symbols it can show.
+    {"LinuxConsoleForced16",
+     {{"TERM", "linux"}, {"GAV_TERMINAL_COLORS", "16"}},
+     "",
+     TerminalColors::kColors16,
+     true},
     {"Vt100AnsweringAnsiColour", {{"TERM", "vt100"}}, "\033[?62;22c", TerminalColors::kColors16},
     {"Vt100Silent", {{"TERM", "vt100"}}, "", TerminalColors::kMonochrome},
     {"OverrideBeatsColorterm",
