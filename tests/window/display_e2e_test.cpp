@@ -35,8 +35,9 @@ constexpr std::string_view kSixelStart = "\033Pq\"1;1;";
 constexpr std::string_view kStringTerminator = "\033\\";
 constexpr std::string_view kLeaveAlternateScreen = "\033[?1049l";
 constexpr std::string_view kMenu = "Another file / Directory / Quit ";
-// The first colours of a symbols frame on a 256-colour terminal (TERM=xterm-256color).
-const std::string kSymbolsStart = "\033[0;38;5;";
+// A colour of a symbols frame on a 256-colour terminal (TERM=xterm-256color):
+// 38;5;N or 48;5;N.
+const std::string kSymbolsStart = "8;5;";
 // 72 x 28 cells of 10 x 20 pixels: the page fills 720 x 540 above the last row.
 constexpr unsigned short kColumns = 72;
 constexpr unsigned short kRows = 28;

@@ -77,15 +77,20 @@ std::vector<std::string> TwoColourHalfBlocks(const HerculesPage& page, int colum
 struct DepthCase {
   const char* name;
   TerminalColors colors;
+  bool linux_console;
   // Every colour sequence's parameters match this.
   const char* colour_pattern;
 };
 
 const DepthCase kDepths[] = {
-    {"TrueColor", TerminalColors::kTrueColor, R"(^(0;)?([34]8;2;(\d+);\3;\3;?){1,2}$)"},
-    {"Colors256", TerminalColors::kColors256, R"(^(0;)?([34]8;5;\d+;?){1,2}$)"},
-    {"Colors16", TerminalColors::kColors16, R"(^(0;)?((30|90|37|97|40|100|47|107);?){1,2}$)"},
-    {"Monochrome", TerminalColors::kMonochrome, R"(^0;37;97;40$|^0$)"},
+    {"TrueColor", TerminalColors::kTrueColor, false, R"(^(0;)?([34]8;2;(\d+);\3;\3;?){1,2}$)"},
+    {"Colors256", TerminalColors::kColors256, false, R"(^(0;)?([34]8;5;\d+;?){1,2}$)"},
+    {"Colors16", TerminalColors::kColors16, false,
+     R"(^(0;)?((30|90|37|97|40|100|47|107);?){1,2}$)"},
+    // No bright backgrounds: the console shows them dark.
+    {"Colors16LinuxConsole", TerminalColors::kColors16, true,
+     R"(^(0;)?((30|90|37|97|40|47);?){1,2}$)"},
+    {"Monochrome", TerminalColors::kMonochrome, false, R"(^0;37;97;40$|^0$)"},
 };
 
 class SymbolDepthTest : public ::testing::TestWithParam<DepthCase> {};
@@ -96,7 +101,7 @@ class SymbolColourDepthTest : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(SymbolColourDepthTest, FourBandsComeBackAsFourOrderedGreys) {
   const DepthCase& depth = GetParam();
-  SymbolEncoder encoder(depth.colors, "", false);
+  SymbolEncoder encoder(depth.colors, "", depth.linux_console);
   const HerculesPage page = testing::BandsFullView();
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{100, 40}, std::pair{200, 60}}) {
     SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
@@ -124,7 +129,7 @@ TEST_P(SymbolColourDepthTest, FourBandsComeBackAsFourOrderedGreys) {
 
 TEST_P(SymbolDepthTest, OnlyTheDepthsColoursAndOnlyWhereTheyChange) {
   const DepthCase& depth = GetParam();
-  SymbolEncoder encoder(depth.colors, "", false);
+  SymbolEncoder encoder(depth.colors, "", depth.linux_console);
   const std::vector<std::string> lines = encoder.Encode(testing::SceneFullView(), 100, 40);
   ASSERT_EQ(lines.size(), 40u);
   EXPECT_EQ(lines.back().substr(lines.back().size() - 4), "\033[0m");
@@ -173,7 +178,7 @@ TEST_P(SymbolDepthTest, ScenePictureCloseToTheAveragedPage) {
   const DepthCase& depth = GetParam();
   const HerculesPage page = testing::SceneFullView();
   const Greys expected = testing::ExpectedGreys(page, 100, 40, Expect::kAreaShare);
-  SymbolEncoder encoder(depth.colors, "", false);
+  SymbolEncoder encoder(depth.colors, "", depth.linux_console);
   const double error =
       testing::MeanDifference(Decoded(encoder.Encode(page, 100, 40), 100, 40), expected);
   const double half_blocks =
@@ -241,7 +246,11 @@ TEST(CheckSymbols, LibchafasSyntax) {
   EXPECT_EQ(CheckSymbols("space+solid+half+quad"), "");
   EXPECT_EQ(CheckSymbols("0x2580..0x259f"), "");
   EXPECT_NE(CheckSymbols("nosuchclass"), "");
-  EXPECT_EQ(CheckSymbols("nosuchclass").find('\n'), std::string::npos);
+  for (const std::string& bad : {std::string("no\nsuch"), std::string("\033[2Jx")}) {
+    const std::string complaint = CheckSymbols(bad);
+    EXPECT_NE(complaint, "");
+    for (const char character : complaint) EXPECT_GE(static_cast<unsigned char>(character), 0x20);
+  }
 }
 
 }  // namespace

@@ -134,12 +134,13 @@ ColourFacts ColourFactsFromEnvironment(std::optional<TerminalColors> forced) {
   const Environment environment = [](const char* name) { return std::getenv(name); };
   ColourFacts facts;
   facts.forced = forced;
-  if (forced) return facts;
   const char* colorterm = std::getenv("COLORTERM");
   const char* term = std::getenv("TERM");
   facts.colorterm = colorterm != nullptr ? colorterm : "";
+  // Known even when the depth is forced: the Linux console's fonts and
+  // backgrounds still count.
   facts.term = term != nullptr ? term : "";
-  facts.terminfo_colours = TerminfoColours(facts.term, TerminfoFolders(environment));
+  if (!forced) facts.terminfo_colours = TerminfoColours(facts.term, TerminfoFolders(environment));
   return facts;
 }
 

@@ -79,7 +79,14 @@ int GreyIndex256(int index) {
   return best;
 }
 
-ChafaCanvasMode CanvasMode(TerminalColors colors) {
+// The Linux console shows SGR 100..107 as 40..47: dark grey and white have
+// no background there.
+bool BrightBackground(int colour) {
+  return colour == 1 || colour == 3;
+}
+
+ChafaCanvasMode CanvasMode(TerminalColors colors, bool dark_backgrounds_only) {
+  if (dark_backgrounds_only) return CHAFA_CANVAS_MODE_INDEXED_16_8;
   switch (colors) {
     case TerminalColors::kTrueColor:
       return CHAFA_CANVAS_MODE_TRUECOLOR;
@@ -146,12 +153,14 @@ struct CellWriting {
 // Writes cells, tracking the colours in force so only changes are sent.
 class ColourWriter {
  public:
-  explicit ColourWriter(TerminalColors colors) : colors_(colors) {}
+  ColourWriter(TerminalColors colors, bool dark_backgrounds_only)
+      : colors_(colors), dark_backgrounds_only_(dark_backgrounds_only) {}
 
   void Cell(std::string& out, const CellWriting* ways, int count) {
     int best = 0;
     int best_changes = 3;
     for (int way = 0; way < count; ++way) {
+      if (dark_backgrounds_only_ && BrightBackground(ways[way].background)) continue;
       const int changes = Changes(ways[way]);
       if (changes < best_changes) {
         best = way;
@@ -181,6 +190,7 @@ class ColourWriter {
   }
 
   TerminalColors colors_;
+  bool dark_backgrounds_only_;
   bool started_ = false;
   int foreground_ = kAnyColour;
   int background_ = kAnyColour;
@@ -205,9 +215,11 @@ std::string CheckSymbols(const std::string& selectors) {
   }
   if (error != nullptr) g_error_free(error);
   chafa_symbol_map_unref(map);
-  // A message over several lines would not be one line.
+  // libchafa quotes the value: control characters would reach the terminal
+  // as sequences, and a line end would make two lines.
   for (char& character : complaint) {
-    if (character == '\n' || character == '\r') character = ' ';
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte < 0x20 || byte == 0x7F) character = '?';
   }
   return complaint;
 }
@@ -219,7 +231,10 @@ struct SymbolEncoder::Library {
 
 SymbolEncoder::SymbolEncoder(TerminalColors colors, const std::string& selectors,
                              bool linux_console)
-    : colors_(colors), complements_(selectors.empty()), library_(std::make_unique<Library>()) {
+    : colors_(colors),
+      complements_(selectors.empty()),
+      dark_backgrounds_only_(linux_console && colors == TerminalColors::kColors16),
+      library_(std::make_unique<Library>()) {
   library_->symbols = chafa_symbol_map_new();
   const std::string chosen = selectors.empty() ? DefaultSymbols(colors, linux_console) : selectors;
   if (!chafa_symbol_map_apply_selectors(library_->symbols, chosen.c_str(), nullptr)) {
@@ -250,7 +265,7 @@ std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int col
   }
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, columns, rows);
-  chafa_canvas_config_set_canvas_mode(config, CanvasMode(colors_));
+  chafa_canvas_config_set_canvas_mode(config, CanvasMode(colors_, dark_backgrounds_only_));
   chafa_canvas_config_set_symbol_map(config, library_->symbols);
   const bool monochrome = colors_ == TerminalColors::kMonochrome;
   if (monochrome) {
@@ -263,7 +278,7 @@ std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int col
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, library_->pixels.data(), greys.width,
                                greys.height, greys.width * 3);
-  ColourWriter writer(colors_);
+  ColourWriter writer(colors_, dark_backgrounds_only_);
   for (int row = 0; row < rows; ++row) {
     // White on black, with the bright white where a terminal has it.
     std::string line = monochrome && row == 0 ? "\033[0;37;97;40m" : "";

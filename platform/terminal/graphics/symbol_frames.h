@@ -10,7 +10,9 @@
 //   256        the grey ramp 232..255 and the cube's greys 16, 59, 102, 145,
 //              188, 231, as 38;5;N and 48;5;N
 //   16         black, dark grey, light grey, white: SGR 30 90 37 97 and
-//              40 100 47 107 (palettes differ; only the order is certain)
+//              40 100 47 107 (palettes differ; only the order is certain).
+//              The Linux console shows 100 and 107 as 40 and 47, so there
+//              backgrounds are black or light grey only (libchafa's 16/8 mode)
 //   2          white on black throughout; the symbols' shapes, dithered,
 //              carry the greys
 //
@@ -62,12 +64,11 @@ class SymbolEncoder {
   // cursor moves.
   std::vector<std::string> Encode(const HerculesPage& page, int columns, int rows);
 
-  TerminalColors Colors() const { return colors_; }
-
  private:
   struct Library;
   TerminalColors colors_;
   bool complements_;
+  bool dark_backgrounds_only_;
   std::unique_ptr<Library> library_;
 };
 

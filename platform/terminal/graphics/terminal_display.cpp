@@ -119,11 +119,6 @@ TerminalDisplay::TerminalDisplay(Terminal& terminal, std::optional<TerminalGraph
                                  SymbolStyle style)
     : terminal_(terminal), forced_(forced), style_(std::move(style)) {}
 
-std::optional<TerminalColors> TerminalDisplay::SymbolColours() const {
-  if (symbols_ == nullptr) return std::nullopt;
-  return symbols_->Colors();
-}
-
 TerminalDisplay::~TerminalDisplay() {
   Close();
 }

@@ -78,8 +78,6 @@ class TerminalDisplay : public Display {
 
   // The graphics in use; known after the first Open.
   std::optional<TerminalGraphics> Graphics() const { return graphics_; }
-  // The colour depth of the symbols; known after the first Open that chose them.
-  std::optional<TerminalColors> SymbolColours() const;
 
  private:
   void Choose();

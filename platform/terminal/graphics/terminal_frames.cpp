@@ -132,7 +132,8 @@ GreyImage AveragePage(const HerculesPage& page, int width, int height, Growing g
   image.grey.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   const AxisTaps across = MakeTaps(kPageWidth, width, growing);
   const AxisTaps down = MakeTaps(kPageHeight, height, growing);
-  // Every line summed across first: at most 720 x 348 / 255 in each sum.
+  // Every line summed across first. A pixel's sum is at most 720 x 348 (both
+  // axes averaged), so times 255 it still fits 32 bits.
   std::vector<std::uint32_t> line_sums(static_cast<std::size_t>(kPageHeight) * width);
   std::array<std::uint8_t, kPageWidth> dots{};
   for (int line = 0; line < kPageHeight; ++line) {

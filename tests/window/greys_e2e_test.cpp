@@ -1,11 +1,13 @@
-// The built gav's symbols display where a user meets it: in tmux as Debian
-// ships it, captured with capture-pane -e, and in a pseudo-terminal whose
-// TERM, COLORTERM and answers decide the colours; and its settings refused.
+// The built gav's frames in greys where a user meets them: the symbols
+// display in tmux as Debian ships it, captured with capture-pane -e, and in a
+// pseudo-terminal whose TERM, COLORTERM and answers decide the colours; a
+// sixel frame that shrinks the page; and the settings refused.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -67,6 +69,16 @@ std::string CheckDepth(const std::string& text, TerminalColors colors) {
     used = used || std::regex_search(parameters, marks.uses);
   }
   return used ? "" : "none of the depth's colours";
+}
+
+// Esc ends the viewing, q at the file menu ends gav, with exit code 0.
+void EndTheViewingAndQuit(PtySession& session) {
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu));
+  session.Send("q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
 }
 
 class FolderWithScene : public ::testing::Test {
@@ -169,6 +181,7 @@ struct PtyCase {
   std::vector<std::pair<std::string, std::string>> environment;
   std::string device_attributes;  // the answer to CSI c; empty: none
   TerminalColors colors;
+  bool linux_console = false;  // no bright backgrounds, no quadrants
 };
 
 class PtyDepthTest : public FolderWithScene, public ::testing::WithParamInterface<PtyCase> {};
@@ -197,18 +210,30 @@ TEST_P(PtyDepthTest, FrameInTheColoursTheTerminalHas) {
   const std::string& output = session.Output();
   const std::string frame = output.substr(output.rfind("\033[2J"));
   EXPECT_EQ(CheckDepth(frame, row.colors), "") << Printable(frame.substr(0, 300));
-  session.Send("\033");
-  ASSERT_TRUE(session.WaitFor(kMenu));
-  session.Send("q");
-  const auto status = session.WaitExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 0);
+  if (row.linux_console) {
+    for (const std::string& parameters : ColourSequences(frame)) {
+      EXPECT_FALSE(std::regex_search(parameters, std::regex("(^|;)10[07](;|$)"))) << parameters;
+    }
+    // U+2596..U+259F, the quadrants: E2 96 96 .. E2 96 9F.
+    for (std::size_t at = frame.find("\xE2\x96"); at != std::string::npos;
+         at = frame.find("\xE2\x96", at + 1)) {
+      const auto last = static_cast<unsigned char>(frame[at + 2]);
+      EXPECT_FALSE(last >= 0x96 && last <= 0x9F) << "a quadrant";
+    }
+  }
+  EndTheViewingAndQuit(session);
 }
 
 const PtyCase kPtyCases[] = {
     {"Xterm256", {{"TERM", "xterm-256color"}}, "\033[?62;22c", TerminalColors::kColors256},
     {"Colorterm24bit", {{"TERM", "xterm"}, {"COLORTERM", "24bit"}}, "", TerminalColors::kTrueColor},
-    {"LinuxConsole", {{"TERM", "linux"}}, "\033[?6c", TerminalColors::kColors16},
+    {"LinuxConsole", {{"TERM", "linux"}}, "\033[?6c", TerminalColors::kColors16, true},
+    // Forced, the console still gets the backgrounds and symbols it can show.
+    {"LinuxConsoleForced16",
+     {{"TERM", "linux"}, {"GAV_TERMINAL_COLORS", "16"}},
+     "",
+     TerminalColors::kColors16,
+     true},
     {"Vt100AnsweringAnsiColour", {{"TERM", "vt100"}}, "\033[?62;22c", TerminalColors::kColors16},
     {"Vt100Silent", {{"TERM", "vt100"}}, "", TerminalColors::kMonochrome},
     {"OverrideBeatsColorterm",
@@ -219,6 +244,36 @@ const PtyCase kPtyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(SymbolsE2e, PtyDepthTest, ::testing::ValuesIn(kPtyCases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// ------------------------------------------------------------ sixel
+
+// An 80 x 25 terminal of 8 x 16 pixel cells has 640 x 384 above the last row:
+// 512 x 384, both axes shrunk, sent in greys and read back as the page averaged.
+TEST_F(FolderWithScene, SixelTerminalOfSmallCellsGetsThePageAveraged) {
+  PtyOptions options;
+  options.argv = {testing::GavPath(), "SCENE.PIC"};
+  options.environment = {
+      {"GAV_DISPLAY", "terminal"}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm-256color"}};
+  options.unset = {"GAV_TERMINAL_GRAPHICS", "TMUX", "COLORTERM"};
+  options.working_directory = folder_.Path();
+  PtySession session(options);
+  session.Answer("\033[16t", "\033[6;16;8t");
+  session.Answer("\033[c", "\033[?62;4;22c");
+  const std::string start = "\033Pq\"1;1;512;384";
+  ASSERT_TRUE(session.WaitFor(start, 5s)) << Printable(session.Output().substr(0, 300));
+  ASSERT_TRUE(session.WaitFor("\033\\", 5s, session.Output().find(start)));
+  const std::string& output = session.Output();
+  const std::size_t begin = output.find(start);
+  const std::string sixel = output.substr(begin, output.find("\033\\", begin) + 2 - begin);
+  const std::string path = folder_ / "frame.six";
+  std::ofstream(path, std::ios::binary) << sixel;
+  const auto shown = testing::ReadGreysWithImageMagick("sixel:" + path);
+  ASSERT_TRUE(shown.has_value());
+  const testing::Greys expected =
+      testing::ExpectedGreys(testing::SceneFullView(), 512, 384, testing::Expect::kDotUnderCentre);
+  EXPECT_LT(testing::MeanDifference(*shown, expected), 0.025);
+  EndTheViewingAndQuit(session);
+}
 
 // ------------------------------------------------------------ settings
 
