@@ -95,7 +95,10 @@ struct CupsPrinter::Server {
     server->http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                     1, limit_ms, nullptr));
     if (!server->http) return server;
-    httpSetTimeout(server->http.get(), Seconds(options.request_limit), GiveUp, nullptr);
+    // libcups waits a second of its own for an answer before the timeout
+    // starts counting: the two together make the request limit.
+    httpSetTimeout(server->http.get(), std::max(0.1, Seconds(options.request_limit) - 1.0),
+                   GiveUp, nullptr);
     server->queue = options.queue;
     if (server->queue.empty()) {
       cups_dest_t* destination = cupsGetNamedDest(server->http.get(), nullptr, nullptr);
