@@ -97,8 +97,8 @@ struct CupsPrinter::Server {
     if (!server->http) return server;
     // libcups waits a second of its own for an answer before the timeout
     // starts counting: the two together make the request limit.
-    httpSetTimeout(server->http.get(), std::max(0.1, Seconds(options.request_limit) - 1.0),
-                   GiveUp, nullptr);
+    httpSetTimeout(server->http.get(), std::max(0.1, Seconds(options.request_limit) - 1.0), GiveUp,
+                   nullptr);
     server->queue = options.queue;
     if (server->queue.empty()) {
       cups_dest_t* destination = cupsGetNamedDest(server->http.get(), nullptr, nullptr);
