@@ -36,8 +36,11 @@ const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
 
-// libcups calls this when a wait on the server runs out: gav never waits longer.
-int GiveUp(http_t*, void*) {
+// libcups calls this when a wait on the server runs out: gav never waits
+// longer. The connection is shut as well, so that libcups's own further
+// writes of what it has buffered fail at once instead of waiting again.
+int GiveUp(http_t* http, void*) {
+  ::shutdown(httpGetFd(http), SHUT_RDWR);  // httpShutdown shuts reading alone
   return 0;
 }
 
@@ -87,6 +90,7 @@ struct CupsPrinter::Server {
   int default_dpi = 0;
   std::vector<int> supported_dpi;
   int job = 0;
+  bool broken = false;
 
   // Connects with the request limit on connecting and on every answer.
   static std::unique_ptr<Server> Connect(const CupsPrinterOptions& options) {
@@ -217,9 +221,14 @@ struct CupsPrinter::Server {
     return uri;
   }
 
+  // Once a write has failed (the stall limit reached, the server gone),
+  // nothing more is tried: the job is given up.
   bool Write(const std::uint8_t* bytes, std::size_t count) {
-    return cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(bytes), count) ==
-           HTTP_STATUS_CONTINUE;
+    if (!broken) {
+      broken = cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(bytes), count) !=
+               HTTP_STATUS_CONTINUE;
+    }
+    return !broken;
   }
 
   bool FinishJob() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/cups/private_cupsd.h"
+#include "tests/cups/stalling_relay.h"
 #include "tests/hardcopy/stream_support.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/terminal_keys.h"
@@ -310,6 +311,33 @@ TEST_F(CupsPrinting, DaemonKilledBetweenTwoCopiesReadsAsNotReady) {
   EXPECT_LT(Clock::now() - pressed, 5s);
   ExpectOneAlert(Wav());
   Leave(session);
+}
+
+TEST_F(CupsPrinting, JobWhoseDataTheServerStopsTakingIsGivenUp) {
+  // The page (megabytes) is far more than the sockets hold: gav's writes stall.
+  StallingRelay relay(Here("relay.sock"), Here("cups.sock"), 64 * 1024);
+  ASSERT_TRUE(relay.Listening());
+  PtyOptions options = Gav({{"GAV_PRINTER", "cups:page"}, {"GAV_PRINTER_FORMAT", "page"}});
+  for (auto& [name, value] : options.environment)
+    if (name == "CUPS_SERVER") value = Here("relay.sock");
+  PtySession session(options);
+  ASSERT_TRUE(WaitUntilReading(session));
+  const auto pressed = Clock::now();
+  session.Send(kF1);
+  session.Pump(200ms);
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitFor(kMenuLine, 30s)) << Printable(session.Output());
+  const auto waited = Clock::now() - pressed;
+  session.Send("Q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+
+  EXPECT_TRUE(relay.Stalled());
+  EXPECT_GE(waited, 9s) << "given up after the stall limit of 10 s, not before";
+  EXPECT_LT(waited, 20s);
+  EXPECT_EQ(FileSize(Here("speaker.wav")), kWavHeader) << "the queue was ready: no alert";
+  EXPECT_EQ(FileSize(page_device_), 0u) << "a job given up prints nothing";
 }
 
 TEST_F(CupsPrinting, CupsAloneIsTheDefaultDestination) {
