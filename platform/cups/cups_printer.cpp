@@ -24,7 +24,6 @@ const char* const kQueueAttributes[] = {
     "printer-state",
     "printer-state-reasons",
     "printer-is-accepting-jobs",
-    "document-format-supported",
     "printer-resolution-default",
     "printer-resolution-supported",
     "pwg-raster-document-resolution-supported",
@@ -86,7 +85,6 @@ struct CupsPrinter::Server {
   std::unique_ptr<http_t, HttpClose> http;
   std::string queue;
   QueueReport report;
-  bool takes_pwg_raster = false;
   int default_dpi = 0;
   std::vector<int> supported_dpi;
   int job = 0;
@@ -141,10 +139,6 @@ struct CupsPrinter::Server {
         if (const char* reason = ippGetString(reasons, i, nullptr))
           report.reasons.emplace_back(reason);
       }
-    }
-    if (ipp_attribute_t* formats =
-            ippFindAttribute(answer, "document-format-supported", IPP_TAG_MIMETYPE)) {
-      takes_pwg_raster = ippContainsString(formats, "image/pwg-raster") != 0;
     }
     if (ipp_attribute_t* resolution =
             ippFindAttribute(answer, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
