@@ -144,13 +144,14 @@ struct CupsPrinter::Server {
             ippFindAttribute(answer, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
       default_dpi = DotsPerInch(resolution, 0);
     }
-    ipp_attribute_t* supported =
-        ippFindAttribute(answer, "pwg-raster-document-resolution-supported", IPP_TAG_RESOLUTION);
-    if (supported == nullptr) {
-      supported = ippFindAttribute(answer, "printer-resolution-supported", IPP_TAG_RESOLUTION);
-    }
-    for (int i = 0; supported != nullptr && i < ippGetCount(supported); ++i) {
-      supported_dpi.push_back(DotsPerInch(supported, i));
+    // A queue with a driver may list fewer PWG raster resolutions than it
+    // prints at: either list counts.
+    for (const char* name :
+         {"pwg-raster-document-resolution-supported", "printer-resolution-supported"}) {
+      ipp_attribute_t* supported = ippFindAttribute(answer, name, IPP_TAG_RESOLUTION);
+      for (int i = 0; supported != nullptr && i < ippGetCount(supported); ++i) {
+        supported_dpi.push_back(DotsPerInch(supported, i));
+      }
     }
   }
 

@@ -217,30 +217,42 @@ TEST_F(CupsPrinting, F10AfterTheFirstBandClosesTheJobWithWholeBands) {
 }
 
 TEST_F(CupsPrinting, PageQueueGetsThePreviewAsOneGreyImage) {
-  PtySession session(Gav({{"GAV_PRINTER", "cups:page"}, {"GAV_PRINTER_FORMAT", "page"}}));
-  ASSERT_TRUE(WaitUntilReading(session));
-  ASSERT_NO_FATAL_FAILURE(PrintJob(session, kF1, 1));
-  Leave(session);
-
-  GreyPages printed;
-  ASSERT_TRUE(DecodePwgRaster(cupsd_.Document(1), printed));
-  EXPECT_EQ(ReadBytes(page_device_), cupsd_.Document(1));
-  ASSERT_GE(printed.dpi, 18u);
-  ASSERT_LE(printed.dpi, 600u);
-
+  struct Case {
+    const char* queue;
+    int resolution;  // offered by the queue's driver; 0: none, cupsd's default of 300 dpi
+    unsigned dpi;
+  };
+  const Case cases[] = {{"page", 0, 300}, {"page144", 144, 144}};
   ToolStream(1);
-  const std::string command = GavtoolPath() + " preview --quiet --format pgm --dpi " +
-                              std::to_string(printed.dpi) + " " + Here("mode1.prn") + " " +
-                              Here("preview.pgm");
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  GreyPages preview;
-  ASSERT_TRUE(ReadPgm(Here("preview.pgm"), preview));
-  EXPECT_EQ(printed.width, preview.width);
-  EXPECT_EQ(printed.height, preview.height);
-  EXPECT_TRUE(printed.pixels == preview.pixels) << "the printed page is the preview, dot for dot";
-  EXPECT_NE(std::count(printed.pixels.begin(), printed.pixels.end(), 0xFF),
-            static_cast<std::ptrdiff_t>(printed.pixels.size()))
-      << "the page holds the picture";
+  int job = 0;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.queue);
+    const std::string device =
+        row.resolution == 0 ? page_device_ : cupsd_.AddQueue(row.queue, true, row.resolution);
+    PtySession session(
+        Gav({{"GAV_PRINTER", std::string("cups:") + row.queue}, {"GAV_PRINTER_FORMAT", "page"}}));
+    ASSERT_TRUE(WaitUntilReading(session));
+    ASSERT_NO_FATAL_FAILURE(PrintJob(session, kF1, ++job));
+    Leave(session);
+
+    GreyPages printed;
+    ASSERT_TRUE(DecodePwgRaster(cupsd_.Document(job), printed));
+    EXPECT_EQ(ReadBytes(device), cupsd_.Document(job));
+    EXPECT_EQ(printed.dpi, row.dpi) << "the queue's default resolution";
+
+    const std::string command = GavtoolPath() + " preview --quiet --format pgm --dpi " +
+                                std::to_string(printed.dpi) + " " + Here("mode1.prn") + " " +
+                                Here("preview.pgm");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    GreyPages preview;
+    ASSERT_TRUE(ReadPgm(Here("preview.pgm"), preview));
+    EXPECT_EQ(printed.width, preview.width);
+    EXPECT_EQ(printed.height, preview.height);
+    EXPECT_TRUE(printed.pixels == preview.pixels) << "the printed page is the preview, dot for dot";
+    EXPECT_NE(std::count(printed.pixels.begin(), printed.pixels.end(), 0xFF),
+              static_cast<std::ptrdiff_t>(printed.pixels.size()))
+        << "the page holds the picture";
+  }
 }
 
 TEST_F(CupsPrinting, StoppedOrRejectingQueueSoundsTwoPulsesAndMakesNoJob) {

@@ -46,11 +46,18 @@ std::string Tail(const std::string& path) {
 }
 
 // A PPD whose filters hand each format through unchanged.
-std::string PassThroughPpd(const std::string& filter, bool page) {
+std::string PassThroughPpd(const std::string& filter, bool page, int resolution) {
   std::string filters = "*cupsFilter: \"application/vnd.cups-raw 0 " + filter + "\"\n";
   if (page) {
     filters += "*cupsFilter: \"image/pwg-raster 0 " + filter + "\"\n";
     filters += "*cupsFilter: \"image/png 0 " + filter + "\"\n";
+  }
+  if (resolution > 0) {
+    const std::string full = std::to_string(resolution) + "dpi";
+    const std::string half = std::to_string(resolution / 2) + "dpi";
+    filters += "*OpenUI *Resolution/Resolution: PickOne\n*DefaultResolution: " + full +
+               "\n*Resolution " + half + "/" + half + ": \"\"\n*Resolution " + full + "/" + full +
+               ": \"\"\n*CloseUI: *Resolution\n";
   }
   return "*PPD-Adobe: \"4.3\"\n"
          "*FormatVersion: \"4.3\"\n"
@@ -210,10 +217,10 @@ int PrivateCupsd::Run(const std::string& command, std::string* output) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string PrivateCupsd::AddQueue(const std::string& name, bool page) {
+std::string PrivateCupsd::AddQueue(const std::string& name, bool page, int resolution) {
   const std::string ppd = Path(name + ".ppd");
   const std::string device = Path(name + ".out");
-  WriteText(ppd, PassThroughPpd(Path("filter/pass-through"), page));
+  WriteText(ppd, PassThroughPpd(Path("filter/pass-through"), page, resolution));
   std::string output;
   if (Run("lpadmin -p " + name + " -E -v file://" + device + " -P " + ppd, &output) != 0) {
     ADD_FAILURE() << "lpadmin could not add " << name << ": " << output;

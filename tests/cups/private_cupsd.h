@@ -38,8 +38,9 @@ class PrivateCupsd {
   int Run(const std::string& command, std::string* output = nullptr) const;
 
   // Adds an enabled queue taking raw data (or, with page, PWG raster and PNG
-  // too) and writing it to a file: device; returns the device file.
-  std::string AddQueue(const std::string& name, bool page = false);
+  // too) and writing it to a file: device; returns the device file. A
+  // resolution makes the queue offer it as its default, and half of it too.
+  std::string AddQueue(const std::string& name, bool page = false, int resolution = 0);
 
   // Waits until job `job` (numbered from 1 in this daemon) has completed.
   bool WaitForCompleted(int job, std::chrono::milliseconds deadline = 15s) const;
