@@ -282,6 +282,17 @@ TEST_F(CupsPrinting, StoppedOrRejectingQueueSoundsTwoPulsesAndMakesNoJob) {
   }
 }
 
+TEST_F(CupsPrinting, StatusSettingOverridesTheQueue) {
+  PtySession session(Gav({{"GAV_PRINTER", "cups:raw"}, {"GAV_PRINTER_STATUS", "28"}}));
+  ASSERT_TRUE(WaitUntilReading(session));
+  session.Send(kF2);
+  ASSERT_TRUE(WaitForSize(Here("speaker.wav"), kWavHeader + kOneAlert, 10s));
+  session.Pump(200ms);
+  Leave(session);
+  ExpectOneAlert(Wav());
+  EXPECT_EQ(cupsd_.JobCount(), 0) << "the ready queue gets no job";
+}
+
 TEST_F(CupsPrinting, DaemonThatAnswersNothingReadsAsNotReadyWithinTheLimit) {
   PtySession session(Gav({{"GAV_PRINTER", "cups:raw"}}));
   ASSERT_TRUE(WaitUntilReading(session));
