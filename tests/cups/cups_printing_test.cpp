@@ -109,7 +109,9 @@ std::uint32_t BigEndian(const Bytes& bytes, std::size_t at) {
 class CupsPrinting : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!cupsd_.Started()) GTEST_SKIP() << "no private CUPS daemon: " << cupsd_.WhyNot();
+    if (!cupsd_.Started() && cupsd_.CannotRunHere())
+      GTEST_SKIP() << "no private CUPS daemon: " << cupsd_.WhyNot();
+    ASSERT_TRUE(cupsd_.Started()) << cupsd_.WhyNot();
     raw_device_ = cupsd_.AddQueue("raw");
     page_device_ = cupsd_.AddQueue("page", true);
     fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "SCENE.PIC", Here("PICTURE.PIC"));

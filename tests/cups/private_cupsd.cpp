@@ -97,14 +97,17 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 PrivateCupsd::PrivateCupsd() {
   if (::access(kCupsd, X_OK) != 0) {
     why_not_ = "no CUPS daemon: /usr/sbin/cupsd is missing (Debian package cups-daemon)";
+    cannot_run_here_ = true;
     return;
   }
   if (::system("command -v lpadmin >/dev/null 2>&1") != 0) {
     why_not_ = "no lpadmin (Debian package cups-client)";
+    cannot_run_here_ = true;
     return;
   }
   if (::geteuid() != 0) {
     why_not_ = "cupsd runs its filters as the user lp, which only a daemon started as root can";
+    cannot_run_here_ = true;
     return;
   }
   if (folder_.Path().empty()) {

@@ -27,9 +27,12 @@ class PrivateCupsd {
   PrivateCupsd(const PrivateCupsd&) = delete;
   PrivateCupsd& operator=(const PrivateCupsd&) = delete;
 
-  // False when the daemon cannot run here; WhyNot says why.
+  // False when the daemon did not start; WhyNot says why, and CannotRunHere
+  // whether that is this machine's lack (no packages, not root) rather than
+  // a fault.
   bool Started() const { return pid_ > 0; }
   const std::string& WhyNot() const { return why_not_; }
+  bool CannotRunHere() const { return cannot_run_here_; }
 
   // What a client of this daemon alone needs in its environment.
   std::vector<std::pair<std::string, std::string>> ClientEnvironment() const;
@@ -64,6 +67,7 @@ class PrivateCupsd {
   pid_t pid_ = -1;
   bool frozen_ = false;
   std::string why_not_;
+  bool cannot_run_here_ = false;
 };
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
