@@ -100,7 +100,8 @@ PrivateCupsd::PrivateCupsd() {
     cannot_run_here_ = true;
     return;
   }
-  if (::system("command -v lpadmin >/dev/null 2>&1") != 0) {
+  // The administration commands live in /usr/sbin, which a PATH may lack.
+  if (::system("PATH=/usr/sbin:/sbin:$PATH command -v lpadmin >/dev/null 2>&1") != 0) {
     why_not_ = "no lpadmin (Debian package cups-client)";
     cannot_run_here_ = true;
     return;
@@ -205,7 +206,7 @@ std::vector<std::pair<std::string, std::string>> PrivateCupsd::ClientEnvironment
 }
 
 int PrivateCupsd::Run(const std::string& command, std::string* output) const {
-  std::string line;
+  std::string line = "PATH=/usr/sbin:/sbin:$PATH ";
   for (const auto& [name, value] : ClientEnvironment()) line += name + "='" + value + "' ";
   line += command + " 2>&1";
   std::FILE* pipe = ::popen(line.c_str(), "r");
