@@ -24,7 +24,6 @@ const char* const kQueueAttributes[] = {
     "printer-state",
     "printer-state-reasons",
     "printer-is-accepting-jobs",
-    "document-format-supported",
     "printer-resolution-default",
     "printer-resolution-supported",
     "pwg-raster-document-resolution-supported",
@@ -36,8 +35,11 @@ const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
 
-// libcups calls this when a wait on the server runs out: gav never waits longer.
-int GiveUp(http_t*, void*) {
+// libcups calls this when a wait on the server runs out: gav never waits
+// longer. The connection is shut as well, so that libcups's own further
+// writes of what it has buffered fail at once instead of waiting again.
+int GiveUp(http_t* http, void*) {
+  ::shutdown(httpGetFd(http), SHUT_RDWR);  // httpShutdown shuts reading alone
   return 0;
 }
 
@@ -83,10 +85,10 @@ struct CupsPrinter::Server {
   std::unique_ptr<http_t, HttpClose> http;
   std::string queue;
   QueueReport report;
-  bool takes_pwg_raster = false;
   int default_dpi = 0;
   std::vector<int> supported_dpi;
   int job = 0;
+  bool broken = false;
 
   // Connects with the request limit on connecting and on every answer.
   static std::unique_ptr<Server> Connect(const CupsPrinterOptions& options) {
@@ -95,7 +97,10 @@ struct CupsPrinter::Server {
     server->http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                     1, limit_ms, nullptr));
     if (!server->http) return server;
-    httpSetTimeout(server->http.get(), Seconds(options.request_limit), GiveUp, nullptr);
+    // libcups waits a second of its own for an answer before the timeout
+    // starts counting: the two together make the request limit.
+    httpSetTimeout(server->http.get(), std::max(0.1, Seconds(options.request_limit) - 1.0), GiveUp,
+                   nullptr);
     server->queue = options.queue;
     if (server->queue.empty()) {
       cups_dest_t* destination = cupsGetNamedDest(server->http.get(), nullptr, nullptr);
@@ -135,21 +140,18 @@ struct CupsPrinter::Server {
           report.reasons.emplace_back(reason);
       }
     }
-    if (ipp_attribute_t* formats =
-            ippFindAttribute(answer, "document-format-supported", IPP_TAG_MIMETYPE)) {
-      takes_pwg_raster = ippContainsString(formats, "image/pwg-raster") != 0;
-    }
     if (ipp_attribute_t* resolution =
             ippFindAttribute(answer, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
       default_dpi = DotsPerInch(resolution, 0);
     }
-    ipp_attribute_t* supported =
-        ippFindAttribute(answer, "pwg-raster-document-resolution-supported", IPP_TAG_RESOLUTION);
-    if (supported == nullptr) {
-      supported = ippFindAttribute(answer, "printer-resolution-supported", IPP_TAG_RESOLUTION);
-    }
-    for (int i = 0; supported != nullptr && i < ippGetCount(supported); ++i) {
-      supported_dpi.push_back(DotsPerInch(supported, i));
+    // A queue with a driver may list fewer PWG raster resolutions than it
+    // prints at: either list counts.
+    for (const char* name :
+         {"pwg-raster-document-resolution-supported", "printer-resolution-supported"}) {
+      ipp_attribute_t* supported = ippFindAttribute(answer, name, IPP_TAG_RESOLUTION);
+      for (int i = 0; supported != nullptr && i < ippGetCount(supported); ++i) {
+        supported_dpi.push_back(DotsPerInch(supported, i));
+      }
     }
   }
 
@@ -214,9 +216,14 @@ struct CupsPrinter::Server {
     return uri;
   }
 
+  // Once a write has failed (the stall limit reached, the server gone),
+  // nothing more is tried: the job is given up.
   bool Write(const std::uint8_t* bytes, std::size_t count) {
-    return cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(bytes), count) ==
-           HTTP_STATUS_CONTINUE;
+    if (!broken) {
+      broken = cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(bytes), count) !=
+               HTTP_STATUS_CONTINUE;
+    }
+    return !broken;
   }
 
   bool FinishJob() {

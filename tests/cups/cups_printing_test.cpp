@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/cups/private_cupsd.h"
+#include "tests/cups/stalling_relay.h"
 #include "tests/hardcopy/stream_support.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/terminal_keys.h"
@@ -108,7 +109,9 @@ std::uint32_t BigEndian(const Bytes& bytes, std::size_t at) {
 class CupsPrinting : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!cupsd_.Started()) GTEST_SKIP() << "no private CUPS daemon: " << cupsd_.WhyNot();
+    if (!cupsd_.Started() && cupsd_.CannotRunHere())
+      GTEST_SKIP() << "no private CUPS daemon: " << cupsd_.WhyNot();
+    ASSERT_TRUE(cupsd_.Started()) << cupsd_.WhyNot();
     raw_device_ = cupsd_.AddQueue("raw");
     page_device_ = cupsd_.AddQueue("page", true);
     fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "SCENE.PIC", Here("PICTURE.PIC"));
@@ -216,30 +219,42 @@ TEST_F(CupsPrinting, F10AfterTheFirstBandClosesTheJobWithWholeBands) {
 }
 
 TEST_F(CupsPrinting, PageQueueGetsThePreviewAsOneGreyImage) {
-  PtySession session(Gav({{"GAV_PRINTER", "cups:page"}, {"GAV_PRINTER_FORMAT", "page"}}));
-  ASSERT_TRUE(WaitUntilReading(session));
-  ASSERT_NO_FATAL_FAILURE(PrintJob(session, kF1, 1));
-  Leave(session);
-
-  GreyPages printed;
-  ASSERT_TRUE(DecodePwgRaster(cupsd_.Document(1), printed));
-  EXPECT_EQ(ReadBytes(page_device_), cupsd_.Document(1));
-  ASSERT_GE(printed.dpi, 18u);
-  ASSERT_LE(printed.dpi, 600u);
-
+  struct Case {
+    const char* queue;
+    int resolution;  // offered by the queue's driver; 0: none, cupsd's default of 300 dpi
+    unsigned dpi;
+  };
+  const Case cases[] = {{"page", 0, 300}, {"page144", 144, 144}};
   ToolStream(1);
-  const std::string command = GavtoolPath() + " preview --quiet --format pgm --dpi " +
-                              std::to_string(printed.dpi) + " " + Here("mode1.prn") + " " +
-                              Here("preview.pgm");
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  GreyPages preview;
-  ASSERT_TRUE(ReadPgm(Here("preview.pgm"), preview));
-  EXPECT_EQ(printed.width, preview.width);
-  EXPECT_EQ(printed.height, preview.height);
-  EXPECT_TRUE(printed.pixels == preview.pixels) << "the printed page is the preview, dot for dot";
-  EXPECT_NE(std::count(printed.pixels.begin(), printed.pixels.end(), 0xFF),
-            static_cast<std::ptrdiff_t>(printed.pixels.size()))
-      << "the page holds the picture";
+  int job = 0;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.queue);
+    const std::string device =
+        row.resolution == 0 ? page_device_ : cupsd_.AddQueue(row.queue, true, row.resolution);
+    PtySession session(
+        Gav({{"GAV_PRINTER", std::string("cups:") + row.queue}, {"GAV_PRINTER_FORMAT", "page"}}));
+    ASSERT_TRUE(WaitUntilReading(session));
+    ASSERT_NO_FATAL_FAILURE(PrintJob(session, kF1, ++job));
+    Leave(session);
+
+    GreyPages printed;
+    ASSERT_TRUE(DecodePwgRaster(cupsd_.Document(job), printed));
+    EXPECT_EQ(ReadBytes(device), cupsd_.Document(job));
+    EXPECT_EQ(printed.dpi, row.dpi) << "the queue's default resolution";
+
+    const std::string command = GavtoolPath() + " preview --quiet --format pgm --dpi " +
+                                std::to_string(printed.dpi) + " " + Here("mode1.prn") + " " +
+                                Here("preview.pgm");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    GreyPages preview;
+    ASSERT_TRUE(ReadPgm(Here("preview.pgm"), preview));
+    EXPECT_EQ(printed.width, preview.width);
+    EXPECT_EQ(printed.height, preview.height);
+    EXPECT_TRUE(printed.pixels == preview.pixels) << "the printed page is the preview, dot for dot";
+    EXPECT_NE(std::count(printed.pixels.begin(), printed.pixels.end(), 0xFF),
+              static_cast<std::ptrdiff_t>(printed.pixels.size()))
+        << "the page holds the picture";
+  }
 }
 
 TEST_F(CupsPrinting, StoppedOrRejectingQueueSoundsTwoPulsesAndMakesNoJob) {
@@ -267,6 +282,17 @@ TEST_F(CupsPrinting, StoppedOrRejectingQueueSoundsTwoPulsesAndMakesNoJob) {
     EXPECT_TRUE(SameStream(ToolStream(2), ReadBytes(raw_device_)));
     EXPECT_EQ(FileSize(Here("speaker.wav")), kWavHeader + kOneAlert) << "one alert only";
   }
+}
+
+TEST_F(CupsPrinting, StatusSettingOverridesTheQueue) {
+  PtySession session(Gav({{"GAV_PRINTER", "cups:raw"}, {"GAV_PRINTER_STATUS", "28"}}));
+  ASSERT_TRUE(WaitUntilReading(session));
+  session.Send(kF2);
+  ASSERT_TRUE(WaitForSize(Here("speaker.wav"), kWavHeader + kOneAlert, 10s));
+  session.Pump(200ms);
+  Leave(session);
+  ExpectOneAlert(Wav());
+  EXPECT_EQ(cupsd_.JobCount(), 0) << "the ready queue gets no job";
 }
 
 TEST_F(CupsPrinting, DaemonThatAnswersNothingReadsAsNotReadyWithinTheLimit) {
@@ -310,6 +336,33 @@ TEST_F(CupsPrinting, DaemonKilledBetweenTwoCopiesReadsAsNotReady) {
   EXPECT_LT(Clock::now() - pressed, 5s);
   ExpectOneAlert(Wav());
   Leave(session);
+}
+
+TEST_F(CupsPrinting, JobWhoseDataTheServerStopsTakingIsGivenUp) {
+  // The page (megabytes) is far more than the sockets hold: gav's writes stall.
+  StallingRelay relay(Here("relay.sock"), Here("cups.sock"), 64 * 1024);
+  ASSERT_TRUE(relay.Listening());
+  PtyOptions options = Gav({{"GAV_PRINTER", "cups:page"}, {"GAV_PRINTER_FORMAT", "page"}});
+  for (auto& [name, value] : options.environment)
+    if (name == "CUPS_SERVER") value = Here("relay.sock");
+  PtySession session(options);
+  ASSERT_TRUE(WaitUntilReading(session));
+  const auto pressed = Clock::now();
+  session.Send(kF1);
+  session.Pump(200ms);
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitFor(kMenuLine, 30s)) << Printable(session.Output());
+  const auto waited = Clock::now() - pressed;
+  session.Send("Q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+
+  EXPECT_TRUE(relay.Stalled());
+  EXPECT_GE(waited, 9s) << "given up after the stall limit of 10 s, not before";
+  EXPECT_LT(waited, 20s);
+  EXPECT_EQ(FileSize(Here("speaker.wav")), kWavHeader) << "the queue was ready: no alert";
+  EXPECT_EQ(FileSize(page_device_), 0u) << "a job given up prints nothing";
 }
 
 TEST_F(CupsPrinting, CupsAloneIsTheDefaultDestination) {

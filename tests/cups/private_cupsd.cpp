@@ -46,11 +46,18 @@ std::string Tail(const std::string& path) {
 }
 
 // A PPD whose filters hand each format through unchanged.
-std::string PassThroughPpd(const std::string& filter, bool page) {
+std::string PassThroughPpd(const std::string& filter, bool page, int resolution) {
   std::string filters = "*cupsFilter: \"application/vnd.cups-raw 0 " + filter + "\"\n";
   if (page) {
     filters += "*cupsFilter: \"image/pwg-raster 0 " + filter + "\"\n";
     filters += "*cupsFilter: \"image/png 0 " + filter + "\"\n";
+  }
+  if (resolution > 0) {
+    const std::string full = std::to_string(resolution) + "dpi";
+    const std::string half = std::to_string(resolution / 2) + "dpi";
+    filters += "*OpenUI *Resolution/Resolution: PickOne\n*DefaultResolution: " + full +
+               "\n*Resolution " + half + "/" + half + ": \"\"\n*Resolution " + full + "/" + full +
+               ": \"\"\n*CloseUI: *Resolution\n";
   }
   return "*PPD-Adobe: \"4.3\"\n"
          "*FormatVersion: \"4.3\"\n"
@@ -90,14 +97,18 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 PrivateCupsd::PrivateCupsd() {
   if (::access(kCupsd, X_OK) != 0) {
     why_not_ = "no CUPS daemon: /usr/sbin/cupsd is missing (Debian package cups-daemon)";
+    cannot_run_here_ = true;
     return;
   }
-  if (::system("command -v lpadmin >/dev/null 2>&1") != 0) {
+  // The administration commands live in /usr/sbin, which a PATH may lack.
+  if (::system("PATH=/usr/sbin:/sbin:$PATH command -v lpadmin >/dev/null 2>&1") != 0) {
     why_not_ = "no lpadmin (Debian package cups-client)";
+    cannot_run_here_ = true;
     return;
   }
   if (::geteuid() != 0) {
     why_not_ = "cupsd runs its filters as the user lp, which only a daemon started as root can";
+    cannot_run_here_ = true;
     return;
   }
   if (folder_.Path().empty()) {
@@ -195,7 +206,7 @@ std::vector<std::pair<std::string, std::string>> PrivateCupsd::ClientEnvironment
 }
 
 int PrivateCupsd::Run(const std::string& command, std::string* output) const {
-  std::string line;
+  std::string line = "PATH=/usr/sbin:/sbin:$PATH ";
   for (const auto& [name, value] : ClientEnvironment()) line += name + "='" + value + "' ";
   line += command + " 2>&1";
   std::FILE* pipe = ::popen(line.c_str(), "r");
@@ -210,10 +221,10 @@ int PrivateCupsd::Run(const std::string& command, std::string* output) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string PrivateCupsd::AddQueue(const std::string& name, bool page) {
+std::string PrivateCupsd::AddQueue(const std::string& name, bool page, int resolution) {
   const std::string ppd = Path(name + ".ppd");
   const std::string device = Path(name + ".out");
-  WriteText(ppd, PassThroughPpd(Path("filter/pass-through"), page));
+  WriteText(ppd, PassThroughPpd(Path("filter/pass-through"), page, resolution));
   std::string output;
   if (Run("lpadmin -p " + name + " -E -v file://" + device + " -P " + ppd, &output) != 0) {
     ADD_FAILURE() << "lpadmin could not add " << name << ": " << output;

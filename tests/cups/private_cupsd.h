@@ -27,9 +27,12 @@ class PrivateCupsd {
   PrivateCupsd(const PrivateCupsd&) = delete;
   PrivateCupsd& operator=(const PrivateCupsd&) = delete;
 
-  // False when the daemon cannot run here; WhyNot says why.
+  // False when the daemon did not start; WhyNot says why, and CannotRunHere
+  // whether that is this machine's lack (no packages, not root) rather than
+  // a fault.
   bool Started() const { return pid_ > 0; }
   const std::string& WhyNot() const { return why_not_; }
+  bool CannotRunHere() const { return cannot_run_here_; }
 
   // What a client of this daemon alone needs in its environment.
   std::vector<std::pair<std::string, std::string>> ClientEnvironment() const;
@@ -38,8 +41,9 @@ class PrivateCupsd {
   int Run(const std::string& command, std::string* output = nullptr) const;
 
   // Adds an enabled queue taking raw data (or, with page, PWG raster and PNG
-  // too) and writing it to a file: device; returns the device file.
-  std::string AddQueue(const std::string& name, bool page = false);
+  // too) and writing it to a file: device; returns the device file. A
+  // resolution makes the queue offer it as its default, and half of it too.
+  std::string AddQueue(const std::string& name, bool page = false, int resolution = 0);
 
   // Waits until job `job` (numbered from 1 in this daemon) has completed.
   bool WaitForCompleted(int job, std::chrono::milliseconds deadline = 15s) const;
@@ -63,6 +67,7 @@ class PrivateCupsd {
   pid_t pid_ = -1;
   bool frozen_ = false;
   std::string why_not_;
+  bool cannot_run_here_ = false;
 };
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
