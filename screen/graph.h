@@ -4,9 +4,10 @@
 // InitGraph reads HERC.BGI at every call, asking the file services it is given
 // for the bare name, that is the current directory (the services may search
 // further folders after it). When the file is missing, unusable or not our
-// driver, the result is a negative code and the screen stays in text mode. Clearing the screen then
-// writes "BGI Error: Graphics not initialized (use InitGraph)" and ends the program with exit
-// code 1.
+// driver, the result is a negative code and the screen stays in text mode.
+// Clearing the screen then writes
+// "BGI Error: Graphics not initialized (use InitGraph)" and ends the program
+// with exit code 1.
 #pragma once
 
 #include <cstdint>
