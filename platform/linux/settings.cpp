@@ -74,7 +74,7 @@ void CheckWavPath(const char* variable, std::string_view value, const std::strin
   }
 }
 
-// The names CUPS gives queues: printable, no blanks, no / \\ # ' or ".
+// The names CUPS gives queues: printable, no blanks, no / \ # ' or ".
 bool IsQueueName(std::string_view name) {
   constexpr std::size_t kLongestName = 127;
   if (name.size() > kLongestName) return false;
