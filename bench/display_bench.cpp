@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "platform/png/png_writer.h"
 #include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_frames.h"
 #include "platform/window/window_display.h"
@@ -174,7 +175,8 @@ BENCHMARK(BM_SixelGreyFrame)->Arg(640)->Arg(400);
 
 void BM_KittyFrame(benchmark::State& state) {
   const gav::Bitmap bitmap = gav::ScalePage(BenchPage(), 720, 540);
-  AgainstLibsixelDefault(state, bitmap, [&] { return gav::EncodeKitty(bitmap, 1).size(); });
+  AgainstLibsixelDefault(
+      state, bitmap, [&] { return gav::EncodeKitty(bitmap, 1, gav::DefaultPngEncoder()).size(); });
 }
 BENCHMARK(BM_KittyFrame);
 
@@ -184,7 +186,7 @@ void BM_KittyGreyFrame(benchmark::State& state) {
       state, image,
       [&] {
         return gav::EncodeKitty(gav::AveragePage(BenchPage(), 640, 480, gav::Growing::kWholeDots),
-                                1)
+                                1, gav::DefaultPngEncoder())
             .size();
       },
       gav::kSixelGreys);

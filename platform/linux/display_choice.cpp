@@ -9,6 +9,7 @@
 #include "platform/headless/null_display.h"
 #include "platform/headless/record_display.h"
 #include "platform/linux/key_queue.h"
+#include "platform/png/png_writer.h"
 #include "platform/terminal/terminal.h"
 #if GAV_HAVE_WINDOW
 #include "platform/linux/display_chain.h"
@@ -56,7 +57,7 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
   if (terminal != nullptr) {
     choices.push_back({"terminal",
                        std::make_unique<TerminalDisplay>(
-                           *terminal, settings.terminal_graphics,
+                           *terminal, settings.terminal_graphics, DefaultPngEncoder(),
                            SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
                        terminal_named});
   } else if (terminal_named) {

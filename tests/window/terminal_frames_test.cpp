@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "platform/png/png_writer.h"
 #include "platform/terminal/graphics/terminal_display.h"
 #include "tests/support/pty_session.h"
 #include "tests/window/grey_frames.h"
@@ -363,7 +364,7 @@ std::string Unbase64(const std::string& text) {
 
 TEST(EncodeKitty, ChunkedPngThatDecodesToTheBitmap) {
   const Bitmap bitmap = ScalePage(NoisePage(11), 720, 540);
-  const std::string commands = EncodeKitty(bitmap, 4751);
+  const std::string commands = EncodeKitty(bitmap, 4751, DefaultPngEncoder());
   const std::string deletion = "\033_Ga=d,d=I,q=2,i=4751\033\\";
   ASSERT_EQ(commands.rfind(deletion, 0), 0u);
   std::string payload;
@@ -404,7 +405,7 @@ TEST(EncodeKitty, ChunkedPngThatDecodesToTheBitmap) {
 TEST(EncodeKitty, ShrunkFrameIsAnEightBitGreyPngOfTheAveragedPage) {
   const HerculesPage page = testing::SceneFullView();
   const GreyImage image = AveragePage(page, 640, 480, Growing::kWholeDots);
-  const std::string commands = EncodeKitty(image, 4751);
+  const std::string commands = EncodeKitty(image, 4751, DefaultPngEncoder());
   std::string payload;
   for (std::size_t position = commands.find("\033_Ga=T"); position != std::string::npos;
        position = commands.find("\033_G", position + 1)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/png/png_writer.h"
 #include "tools/gavtool/image_decoders.h"
 #include "tools/gavtool/tool_files.h"
 
@@ -117,50 +118,6 @@ bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-struct PngSink {
-  std::vector<std::uint8_t>* bytes;
-  char message[200] = {};
-};
-
-void PngWrite(png_structp png, png_bytep data, png_size_t count) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  sink->bytes->insert(sink->bytes->end(), data, data + count);
-}
-
-void PngFlush(png_structp) {}
-
-void PngWriteFail(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-bool EncodePngRows(const GreyImage& image, PngSink& sink) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngWriteFail, PngWarn);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  if (info == nullptr) png_error(png, "out of memory");
-  png_set_write_fn(png, &sink, PngWrite, PngFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Pages and pictures are flat areas of few values: the up filter and a
-  // quick deflate level do nearly as well as the defaults at a fraction of
-  // the time.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_level(png, 3);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, &image.pixels[static_cast<std::size_t>(y) * image.width]);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -388,9 +345,11 @@ std::vector<std::uint8_t> EncodeImage(const GreyImage& image, ImageFormat format
     bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
     return bytes;
   }
-  PngSink sink{&bytes};
-  if (!EncodePngRows(image, sink))
-    throw ToolError(std::string("PNG encoding failed: ") + sink.message);
+  const PngResult png = WriteGreyPng(GreyRows{image.width, image.height, 8, image.pixels.data(),
+                                              static_cast<std::size_t>(image.width)},
+                                     PngCompression::kFlatAreas);
+  if (png.file.empty()) throw ToolError("PNG encoding failed: " + png.error);
+  bytes.assign(png.file.begin(), png.file.end());
   return bytes;
 }
 

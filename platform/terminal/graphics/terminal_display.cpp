@@ -116,8 +116,8 @@ CellSize ChooseCellSize(const TerminalSize& size, const TerminalAnswers& answers
 }
 
 TerminalDisplay::TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced,
-                                 SymbolStyle style)
-    : terminal_(terminal), forced_(forced), style_(std::move(style)) {}
+                                 PngEncoder png, SymbolStyle style)
+    : terminal_(terminal), forced_(forced), png_(std::move(png)), style_(std::move(style)) {}
 
 TerminalDisplay::~TerminalDisplay() {
   Close();
@@ -200,12 +200,12 @@ void TerminalDisplay::Draw(bool clear_first) {
       const Placement place = PlaceImage(size.columns, size.rows, cell, 0);
       if (place.pixel_width == 0) break;
       frame += CursorTo(place.row, place.column);
-      frame +=
-          ShrinksPage(place.pixel_width, place.pixel_height)
-              ? EncodeKitty(
-                    AveragePage(page_, place.pixel_width, place.pixel_height, Growing::kWholeDots),
-                    kKittyImageId)
-              : EncodeKitty(ScalePage(page_, place.pixel_width, place.pixel_height), kKittyImageId);
+      frame += ShrinksPage(place.pixel_width, place.pixel_height)
+                   ? EncodeKitty(AveragePage(page_, place.pixel_width, place.pixel_height,
+                                             Growing::kWholeDots),
+                                 kKittyImageId, png_)
+                   : EncodeKitty(ScalePage(page_, place.pixel_width, place.pixel_height),
+                                 kKittyImageId, png_);
       break;
     }
     case TerminalGraphics::kSymbols: {

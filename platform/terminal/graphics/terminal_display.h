@@ -64,7 +64,7 @@ CellSize ChooseCellSize(const TerminalSize& size, const TerminalAnswers& answers
 
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced,
+  TerminalDisplay(Terminal& terminal, std::optional<TerminalGraphics> forced, PngEncoder png,
                   SymbolStyle style = {});
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
@@ -86,6 +86,7 @@ class TerminalDisplay : public Display {
 
   Terminal& terminal_;
   std::optional<TerminalGraphics> forced_;
+  PngEncoder png_;
   SymbolStyle style_;
   std::optional<TerminalGraphics> graphics_;
   TerminalAnswers answers_;

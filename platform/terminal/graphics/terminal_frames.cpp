@@ -1,6 +1,5 @@
 #include "platform/terminal/graphics/terminal_frames.h"
 
-#include <png.h>
 #include <sixel.h>
 
 #include <algorithm>
@@ -261,13 +260,6 @@ std::string SixelEncoder::Encode(const GreyImage& image) {
 
 namespace {
 
-void AppendPng(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  out->append(reinterpret_cast<const char*>(data), length);
-}
-
-void FlushPng(png_structp) {}
-
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -302,44 +294,14 @@ constexpr std::size_t kKittyChunk = 4096;
 
 }  // namespace
 
-namespace {
-
-// A grey PNG of `bit_depth` whose row y starts at rows + y * row_bytes.
-std::string GreyPng(int width, int height, int bit_depth, const std::uint8_t* rows,
-                    std::size_t row_bytes) {
-  std::string file;
-  if (width <= 0 || height <= 0) return file;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return file;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::string();
-  }
-  png_set_write_fn(png, &file, AppendPng, FlushPng);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-               bit_depth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 6);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, rows + static_cast<std::size_t>(y) * row_bytes);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return file;
+std::string EncodePng(const Bitmap& bitmap, const PngEncoder& png) {
+  return png(GreyRows{bitmap.width, bitmap.height, 1, bitmap.bits.data(),
+                      static_cast<std::size_t>(bitmap.row_bytes)});
 }
 
-}  // namespace
-
-std::string EncodePng(const Bitmap& bitmap) {
-  return GreyPng(bitmap.width, bitmap.height, 1, bitmap.bits.data(),
-                 static_cast<std::size_t>(bitmap.row_bytes));
-}
-
-std::string EncodePng(const GreyImage& image) {
-  return GreyPng(image.width, image.height, 8, image.grey.data(),
-                 static_cast<std::size_t>(image.width));
+std::string EncodePng(const GreyImage& image, const PngEncoder& png) {
+  return png(GreyRows{image.width, image.height, 8, image.grey.data(),
+                      static_cast<std::size_t>(image.width)});
 }
 
 namespace {
@@ -368,12 +330,12 @@ std::string KittyCommands(const std::string& png, int id) {
 
 }  // namespace
 
-std::string EncodeKitty(const Bitmap& bitmap, int id) {
-  return KittyCommands(EncodePng(bitmap), id);
+std::string EncodeKitty(const Bitmap& bitmap, int id, const PngEncoder& png) {
+  return KittyCommands(EncodePng(bitmap, png), id);
 }
 
-std::string EncodeKitty(const GreyImage& image, int id) {
-  return KittyCommands(EncodePng(image), id);
+std::string EncodeKitty(const GreyImage& image, int id, const PngEncoder& png) {
+  return KittyCommands(EncodePng(image, png), id);
 }
 
 std::string DeleteKittyImage(int id) {

@@ -14,7 +14,8 @@
 //            "1;1; under its size-optimising policy. A bitmap goes as its
 //            PAL1 format taking the rows as they are, two colours (black 0,
 //            white 1); a grey image as PAL8 over kSixelGreys grey levels
-//   kitty    a PNG (libpng: one-bit grey for a bitmap, 8-bit grey for a grey
+//   kitty    a PNG (made by the encoder the wiring hands over: one-bit grey for a bitmap, 8-bit
+//   grey for a grey
 //            image), base64 in chunks of 4096, with an image id, no replies
 //            asked for, the cursor left where it was
 //   symbols  libchafa's choice of symbol and colours for each cell from the
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/png_encoder.h"
 
 namespace gav {
 
@@ -121,13 +123,13 @@ class SixelEncoder {
 };
 
 // The PNG file of the bitmap (one-bit grey) or of the grey image (8-bit grey).
-std::string EncodePng(const Bitmap& bitmap);
-std::string EncodePng(const GreyImage& image);
+std::string EncodePng(const Bitmap& bitmap, const PngEncoder& png);
+std::string EncodePng(const GreyImage& image, const PngEncoder& png);
 
 // The kitty graphics commands that put the image at the cursor as image `id`,
 // replacing an earlier image of that id.
-std::string EncodeKitty(const Bitmap& bitmap, int id);
-std::string EncodeKitty(const GreyImage& image, int id);
+std::string EncodeKitty(const Bitmap& bitmap, int id, const PngEncoder& png);
+std::string EncodeKitty(const GreyImage& image, int id, const PngEncoder& png);
 
 // Deletes image `id` and its data.
 std::string DeleteKittyImage(int id);
