@@ -118,6 +118,11 @@ Settings ReadSettings(const Environment& environment) {
         settings.display != DisplayKind::kWindow) {
       Refuse("GAV_CONSOLE", *value, "the window console needs GAV_DISPLAY=window (or auto)");
     }
+#if !GAV_HAVE_WINDOW
+    if (settings.console == ConsoleKind::kWindow) {
+      Refuse("GAV_CONSOLE", *value, "this build has no window");
+    }
+#endif
   }
 
   if (const auto value = Value(environment, "GAV_TERMINAL_GRAPHICS"); value && !value->empty()) {

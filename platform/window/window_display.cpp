@@ -192,8 +192,15 @@ void WindowDisplay::ShowText(const TextScreen& screen) {
     SDL_SetWindowTitle(window_, "gav");
   }
   if (graphics_) return;
+  text_pending_ = true;
+  if (std::chrono::steady_clock::now() - text_drawn_at_ >= kTextFrameInterval) DrawText();
+}
+
+void WindowDisplay::DrawText() {
   RenderText();
   Draw();
+  text_pending_ = false;
+  text_drawn_at_ = std::chrono::steady_clock::now();
 }
 
 bool WindowDisplay::CursorLitNow() const {
@@ -222,9 +229,7 @@ int WindowDisplay::WaitLimitMs() {
 }
 
 void WindowDisplay::Idle() {
-  if (!InTextMode() || CursorLitNow() == cursor_drawn_lit_) return;
-  RenderText();
-  Draw();
+  if (InTextMode() && (text_pending_ || CursorLitNow() != cursor_drawn_lit_)) DrawText();
 }
 
 void WindowDisplay::Present(const HerculesPage& page) {
@@ -261,8 +266,7 @@ void WindowDisplay::Close() {
     // The monitor goes back to its text mode; the window stays.
     graphics_ = false;
     SDL_SetWindowTitle(window_, "gav");
-    RenderText();
-    Draw();
+    DrawText();
     return;
   }
   // What was typed into the window is taken before it goes (the slot asks

@@ -82,7 +82,9 @@ class WindowDisplay : public Display, public KeySource {
   void ServeAsConsole() { console_ = true; }
   // Shows `screen` as the text mode (from now on, or when graphics mode is
   // left); opens the window in text mode when it is not open. Throws
-  // DisplayUnavailable when no window can be had.
+  // DisplayUnavailable when no window can be had. A burst of text (a long
+  // listing) is drawn at most once every kTextFrameInterval, and its last
+  // state at the latest before the next wait for a key.
   void ShowText(const TextScreen& screen);
   bool InTextMode() const { return window_ != nullptr && !graphics_; }
 
@@ -97,6 +99,7 @@ class WindowDisplay : public Display, public KeySource {
   static constexpr int kPollIntervalMs = 20;
   // The cursor is lit and dark by turns for this long: about 1.9 blinks a second.
   static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
+  static constexpr std::chrono::milliseconds kTextFrameInterval{15};
 
  private:
   explicit WindowDisplay(KeySourceSlot slot) : slot_(std::move(slot)) {}
@@ -105,6 +108,7 @@ class WindowDisplay : public Display, public KeySource {
   void Destroy();
   bool CursorLitNow() const;
   void RenderText();
+  void DrawText();
 
   KeySourceSlot slot_;
   bool video_started_ = false;
@@ -117,6 +121,8 @@ class WindowDisplay : public Display, public KeySource {
   bool graphics_ = false;
   TextScreen text_;
   bool cursor_drawn_lit_ = false;
+  bool text_pending_ = false;
+  std::chrono::steady_clock::time_point text_drawn_at_{};
   std::chrono::steady_clock::time_point text_epoch_ = std::chrono::steady_clock::now();
   std::string title_ = "gav";
   HerculesPage page_{};

@@ -91,6 +91,7 @@ TEST(Settings, ConsoleWindowOnlyWithTheWindowDisplay) {
       EXPECT_TRUE(row.accepted);
       EXPECT_EQ(settings.console, row.kind);
     } catch (const SettingError& error) {
+      if (error.message.ends_with("this build has no window")) continue;  // a headless build
       EXPECT_FALSE(row.accepted) << error.message;
       EXPECT_TRUE(error.message.starts_with("GAV_CONSOLE=window: ")) << error.message;
       EXPECT_NE(error.message.find("GAV_DISPLAY=window"), std::string::npos) << error.message;
