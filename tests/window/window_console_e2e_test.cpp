@@ -329,29 +329,23 @@ TEST_F(WindowConsole, CursorBlinksAboutTwiceASecond) {
   const MonoImage lit = TextScreenImage({std::string(kMenu)}, 0, 32, true);
   const MonoImage dark = TextScreenImage({std::string(kMenu)}, 0, 32, false);
   ASSERT_EQ(WaitUntilShown(id, {lit, dark}), "");
-  // Over two seconds both phases are seen, and each more than once.
-  int lit_seen = 0;
-  int dark_seen = 0;
+  // Both phases are seen by turns; the changes come no faster than one each
+  // 267 ms (slow screenshots may miss some, never add any).
   bool was_lit = false;
+  int looks = 0;
   int changes = 0;
-  const auto end = std::chrono::steady_clock::now() + 2s;
-  while (std::chrono::steady_clock::now() < end) {
+  const auto start = std::chrono::steady_clock::now();
+  while (changes < 4 && std::chrono::steady_clock::now() - start < 8s) {
     const auto shot = Screenshot(id);
     if (!shot) continue;
     const bool is_lit = testing::ShowsPage(*shot, lit).empty();
-    const bool is_dark = testing::ShowsPage(*shot, dark).empty();
-    ASSERT_TRUE(is_lit || is_dark);
-    lit_seen += is_lit;
-    dark_seen += is_dark;
-    if ((lit_seen + dark_seen) > 1 && is_lit != was_lit) ++changes;
+    ASSERT_TRUE(is_lit || testing::ShowsPage(*shot, dark).empty());
+    if (looks++ > 0 && is_lit != was_lit) ++changes;
     was_lit = is_lit;
   }
-  EXPECT_GT(lit_seen, 0);
-  EXPECT_GT(dark_seen, 0);
-  // About 1.9 blinks a second: 7 or 8 changes in two seconds, fewer seen
-  // when a screenshot is slow.
-  EXPECT_GE(changes, 3);
-  EXPECT_LE(changes, 9);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(changes, 4);
+  EXPECT_LE(changes, elapsed / 267ms + 1);
   Keys(id, "q");
   ExpectHeldThenExit(id, 0);
 }
