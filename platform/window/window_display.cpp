@@ -263,10 +263,12 @@ void WindowDisplay::Draw() {
 void WindowDisplay::Close() {
   if (window_ == nullptr) return;
   if (console_) {
-    // The monitor goes back to its text mode; the window stays.
+    // The monitor goes back to its text mode; the window stays. The text
+    // screen is drawn with the console's next text (the mode set's clear),
+    // so the screen of before the viewing never shows.
     graphics_ = false;
     SDL_SetWindowTitle(window_, "gav");
-    DrawText();
+    text_pending_ = true;
     return;
   }
   // What was typed into the window is taken before it goes (the slot asks
