@@ -8,15 +8,18 @@
 // graphics mode, stays for the rest of the run, shows the page while graphics
 // mode is on and the text screen (text_mode_pixels.h) otherwise, with its
 // cursor blinking about twice a second. Its title is "gav" in text mode and
-// names the picture in graphics mode. It shows the 720 x 348 page dot for dot at the screen's
-// shape, where the page fills a 4:3 area (a dot about 1.55 times as tall as
-// wide): scaled by nearest neighbour into the largest 4:3
-// area of the window, black bars around it, redrawn on expose and resize.
-// A lit dot is white.
+// names the picture in graphics mode.
+//
+// It shows the 720 x 348 page (and the 720 x 350 text screen) dot for dot at
+// the screen's shape, where the page fills a 4:3 area (a dot about 1.55 times
+// as tall as wide): scaled by nearest neighbour into the largest 4:3 area of
+// the window, black bars around it, redrawn on expose and resize. A lit dot is
+// white.
 //
 // While open the window is the keyboard's second key source (window_keys.h
 // tells the codes); closing the window or Ctrl+C / Ctrl+Break in it is the
-// break request. Keys already queued stay queued when it closes.
+// break request, in text mode as in graphics mode. Keys already queued stay
+// queued when it closes.
 //
 // SDL is kept away from the process's signals (the terminal owns SIGINT and
 // friends) and from the GL stack (the software renderer costs a fraction of
