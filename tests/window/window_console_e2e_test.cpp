@@ -192,11 +192,15 @@ class WindowConsole : public ::testing::Test {
 
   // gav's window, once it is there.
   std::string WindowId() {
+    return WindowIdOf(gav_->Pid(), [this] { return gav_->ExitCode().has_value(); });
+  }
+  template <typename Ended>
+  static std::string WindowIdOf(pid_t pid, Ended ended) {
     for (int tries = 0; tries < 200; ++tries) {
-      std::string id = RunCommand("xdotool search --onlyvisible --pid " +
-                                  std::to_string(gav_->Pid()) + " 2>/dev/null");
+      std::string id =
+          RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
       if (!id.empty()) return id.substr(0, id.find('\n'));
-      if (gav_->ExitCode()) return "";
+      if (ended()) return "";
       std::this_thread::sleep_for(50ms);
     }
     return "";
@@ -410,6 +414,30 @@ TEST_F(WindowConsole, CtrlCAtTheMenuIsABreak) {
   ASSERT_EQ(WaitForText(id, {std::string(kMenu)}, 0, 32), "");
   Keys(id, "ctrl+c");
   EXPECT_EQ(gav.ExitCode(5s), 255);
+}
+
+// Named, the window is the console beside a terminal too: the text goes to
+// the window, none to the terminal, and keys come from both.
+TEST_F(WindowConsole, NamedWindowConsoleBesideATerminal) {
+  testing::PtyOptions options;
+  options.argv = {testing::GavPath(), "CHART.PIC"};
+  options.environment = {{"GAV_SPEAKER", "none"}, {"GAV_CONSOLE", "window"}};
+  options.unset = {"GAV_DISPLAY", "GAV_PRINTER", "GAV_PRINTER_STATUS", "GAV_TERMINAL_GRAPHICS"};
+  options.working_directory = folder_.string();
+  testing::PtySession session(options);
+  const std::string id = WindowIdOf(session.Pid(), [] { return false; });
+  ASSERT_FALSE(id.empty()) << testing::Printable(session.Output());
+  Keys(id, "Escape");
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu)}, 0, 32), "");
+  session.Send("q");  // the terminal's key answers the menu in the window
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu), std::string(kClosingHint)}, 2, 0), "");
+  session.Send(" ");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.Output().find(kMenu), std::string::npos)
+      << testing::Printable(session.Output());
+  EXPECT_TRUE(testing::SameMode(session.ModeNow(), session.ModeAtStart()));
 }
 
 TEST_F(WindowConsole, ConsoleWindowNeedsTheWindowDisplay) {
