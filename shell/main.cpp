@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   try {
     const std::unique_ptr<gav::LinuxDevices> devices = gav::OpenLinuxDevices();
     auto globals = std::make_unique<gav::Globals>();
-    return gav::RunGav(FirstArgument(argc, argv), *globals, devices->All());
+    return devices->Finish(gav::RunGav(FirstArgument(argc, argv), *globals, devices->All()));
   } catch (const gav::SettingError& error) {
     std::fprintf(stderr, "gav: %s\n", error.message.c_str());
     return kUsageError;

@@ -15,6 +15,7 @@
 #include "platform/linux/display_chain.h"
 #include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_display.h"
+#include "platform/window/window_console.h"
 #include "platform/window/window_display.h"
 #endif
 
@@ -32,8 +33,19 @@ bool GraphicalSession() {
 }  // namespace
 #endif
 
+bool WindowIsTheDisplay(const Settings& settings) {
+#if GAV_HAVE_WINDOW
+  return settings.display == DisplayKind::kWindow ||
+         (settings.display == DisplayKind::kAuto && GraphicalSession());
+#else
+  (void)settings;
+  return false;
+#endif
+}
+
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       KeyQueue& keyboard) {
+                                       KeyQueue& keyboard,
+                                       std::unique_ptr<Console>* window_console) {
   switch (settings.display) {
     case DisplayKind::kNone:
       return std::make_unique<NullDisplay>();
@@ -48,11 +60,11 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
   std::vector<FallbackDisplay::Choice> choices;
   const bool window_named = settings.display == DisplayKind::kWindow;
   const bool terminal_named = settings.display == DisplayKind::kTerminal;
-  if (window_named || (settings.display == DisplayKind::kAuto && GraphicalSession())) {
-    choices.push_back({"window", WindowDisplay::Create([&keyboard](KeySource* source) {
-                         keyboard.SetSecondSource(source);
-                       }),
-                       window_named});
+  if (window_console != nullptr || WindowIsTheDisplay(settings)) {
+    auto window =
+        WindowDisplay::Create([&keyboard](KeySource* source) { keyboard.SetSecondSource(source); });
+    if (window_console != nullptr) *window_console = std::make_unique<WindowConsole>(*window);
+    choices.push_back({"window", std::move(window), window_named});
   }
   if (terminal != nullptr) {
     choices.push_back({"terminal",
@@ -68,6 +80,7 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
 #else
   (void)terminal;
   (void)keyboard;
+  (void)window_console;
   if (settings.display != DisplayKind::kAuto) {
     std::fputs("gav: this build has no window or terminal graphics; nothing is shown\n", stderr);
   }

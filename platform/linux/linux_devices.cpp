@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/headless/headless_console.h"
+#include "platform/linux/console_chain.h"
 #include "platform/linux/display_choice.h"
 #include "platform/linux/driver_search.h"
 #include "platform/linux/key_queue.h"
@@ -29,15 +30,25 @@ class Bundle : public LinuxDevices {
         keyboard_(terminal_.get()),
         printer_(ChoosePrinter(settings)),
         driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
+    std::unique_ptr<Console> below;
     if (terminal_) {
-      console_ = std::make_unique<TerminalConsole>(*terminal_);
+      below = std::make_unique<TerminalConsole>(*terminal_);
     } else {
-      console_ = std::make_unique<HeadlessConsole>();
+      below = std::make_unique<HeadlessConsole>();
     }
     // A read that waits on a pipe or the terminal gives way to a break
     // request; the load then acts on it (runtime/console_io.h).
     files_.SetBreakCheck([this] { return keyboard_.BreakPending(); });
-    display_ = ChooseDisplay(settings, terminal_.get(), keyboard_);
+    const bool window_console =
+        settings.console == ConsoleKind::kWindow ||
+        (settings.console == ConsoleKind::kAuto && !terminal_ && WindowIsTheDisplay(settings));
+    std::unique_ptr<Console> window;
+    display_ =
+        ChooseDisplay(settings, terminal_.get(), keyboard_, window_console ? &window : nullptr);
+    console_ = std::make_unique<FallbackConsole>(std::move(window), std::move(below),
+                                                 terminal_ ? "the terminal" : "standard error",
+                                                 settings.console == ConsoleKind::kWindow);
+    report_output_ = std::make_unique<ReportOnWindow>(standard_output_, *console_);
     speaker_ = ChooseSpeaker(settings, terminal_.get());
   }
 
@@ -49,20 +60,30 @@ class Bundle : public LinuxDevices {
   }
 
   Devices All() override {
-    return Devices{keyboard_, *console_, *display_,        files_,  directory_,
-                   *printer_, *speaker_, standard_output_, memory_, driver_files_};
+    return Devices{keyboard_, *console_, *display_,       files_,  directory_,
+                   *printer_, *speaker_, *report_output_, memory_, driver_files_};
+  }
+
+  int Finish(int exit_code) override {
+    if (console_->WindowInUse() && !keyboard_.BreakPending()) {
+      // Any key ends the wait, and so does the break request (the close
+      // button, Ctrl+C); neither changes the exit code.
+      static_cast<void>(keyboard_.ReadKey());
+    }
+    return exit_code;
   }
 
  private:
   std::unique_ptr<Terminal> terminal_;
   KeyQueue keyboard_;
-  std::unique_ptr<Console> console_;
+  std::unique_ptr<FallbackConsole> console_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<Speaker> speaker_;
   PosixFileSystem files_;
   PosixDirectorySearch directory_;
   std::unique_ptr<PrinterPort> printer_;
   DescriptorOutput standard_output_;
+  std::unique_ptr<ReportOnWindow> report_output_;
   HeapMemoryPool memory_;
   DriverFileSearch driver_files_;
 };

@@ -1,6 +1,10 @@
-// The Linux back ends chosen from the settings (GAV_DISPLAY, GAV_DRIVER_PATH,
-// GAV_PRINTER, GAV_PRINTER_FORMAT, GAV_PRINTER_STATUS, GAV_SPEAKER) and
-// bundled as Devices.
+// The Linux back ends chosen from the settings (GAV_DISPLAY, GAV_CONSOLE,
+// GAV_DRIVER_PATH, GAV_PRINTER, GAV_PRINTER_FORMAT, GAV_PRINTER_STATUS,
+// GAV_SPEAKER) and bundled as Devices.
+//
+// The console is the terminal's, or with no terminal standard error's;
+// the window's text mode when the window is the display and there is no
+// terminal, or when GAV_CONSOLE=window says so.
 //
 // Destroying the bundle gives every device back as it was found: the
 // terminal's mode and screen, the window, the sound device.
@@ -17,6 +21,10 @@ class LinuxDevices {
  public:
   virtual ~LinuxDevices() = default;
   virtual Devices All() = 0;
+  // The end of a run that was not broken off: with the window as the console,
+  // the last text screen stays until a key, the close button or Ctrl+C.
+  // Returns `exit_code`; at once after a break request.
+  virtual int Finish(int exit_code) = 0;
 };
 
 // Thrown when a setting cannot be used; main writes the message and exits 64.

@@ -122,6 +122,26 @@ Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_
     settings.driver_path = std::string(*value);
   }
 
+  if (const auto value = Value(environment, "GAV_CONSOLE"); value && !value->empty()) {
+    if (*value == "terminal") {
+      settings.console = ConsoleKind::kTerminal;
+    } else if (*value == "window") {
+      settings.console = ConsoleKind::kWindow;
+    } else {
+      Refuse("GAV_CONSOLE", *value, "expected terminal or window");
+    }
+    // The window is the console only as the monitor that also shows the pictures.
+    if (settings.console == ConsoleKind::kWindow && settings.display != DisplayKind::kAuto &&
+        settings.display != DisplayKind::kWindow) {
+      Refuse("GAV_CONSOLE", *value, "the window console needs GAV_DISPLAY=window (or auto)");
+    }
+#if !GAV_HAVE_WINDOW
+    if (settings.console == ConsoleKind::kWindow) {
+      Refuse("GAV_CONSOLE", *value, "this build has no window");
+    }
+#endif
+  }
+
   if (const auto value = Value(environment, "GAV_TERMINAL_GRAPHICS"); value && !value->empty()) {
     if (*value == "sixel") {
       settings.terminal_graphics = TerminalGraphics::kSixel;

@@ -3,6 +3,8 @@
 //   GAV_DISPLAY            auto | window | terminal | record:DIR | none
 //   GAV_DRIVER_PATH        colon-separated folders searched for HERC.BGI after the
 //                          current directory (set and empty: the current directory only)
+//   GAV_CONSOLE            terminal | window   (unset: the window when the display
+//                          is the window and there is no terminal)
 //   GAV_TERMINAL_GRAPHICS  sixel | kitty | symbols   (unset: ask the terminal)
 //   GAV_TERMINAL_COLORS    truecolor | 256 | 16 | 2  (unset: as the terminal says)
 //   GAV_TERMINAL_SYMBOLS   a symbol set in libchafa's selector syntax (unset: a safe default)
@@ -29,10 +31,13 @@ enum class DisplayKind { kAuto, kWindow, kTerminal, kRecord, kNone };
 enum class SpeakerKind { kAuto, kBell, kNone, kWav };
 enum class PrinterFormat { kEscp, kPage };
 
+enum class ConsoleKind { kAuto, kTerminal, kWindow };
+
 struct Settings {
   DisplayKind display = DisplayKind::kAuto;
   std::string record_directory;            // for kRecord
   std::optional<std::string> driver_path;  // nullopt: unset, the installed folders
+  ConsoleKind console = ConsoleKind::kAuto;
   std::optional<TerminalGraphics> terminal_graphics;
   std::optional<TerminalColors> terminal_colors;
   std::optional<std::string> terminal_symbols;

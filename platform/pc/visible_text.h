@@ -75,25 +75,32 @@ inline constexpr std::size_t PrintableUtf8Length(std::string_view text) {
   return character.length;
 }
 
+// Splits the text into its character cells: byte_cell(byte) for a cell that
+// shows one byte as its code page 437 glyph (ASCII included), and
+// character_cell(bytes) for one printable UTF-8 character of two bytes or more.
+template <typename ByteCell, typename CharacterCell>
+void SplitCells(std::string_view text, ByteCell byte_cell, CharacterCell character_cell) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<std::uint8_t>(text[at]);
+    if (const std::size_t length = byte >= 0x80 ? PrintableUtf8Length(text.substr(at)) : 0;
+        length != 0) {
+      character_cell(text.substr(at, length));
+      at += length;
+    } else {
+      byte_cell(byte);
+      ++at;
+    }
+  }
+}
+
 // Calls cell(bytes) once for each character cell the text fills, with the
 // UTF-8 bytes to send for it.
 template <typename Cell>
 void ForEachCell(std::string_view text, Cell cell) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto byte = static_cast<std::uint8_t>(text[at]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      cell(text.substr(at, 1));
-      ++at;
-    } else if (const std::size_t length = byte >= 0x80 ? PrintableUtf8Length(text.substr(at)) : 0;
-               length != 0) {
-      cell(text.substr(at, length));
-      at += length;
-    } else {
-      cell(kGlyphs[byte].View());
-      ++at;
-    }
-  }
+  SplitCells(
+      text, [&](std::uint8_t byte) { cell(kGlyphs[byte].View()); },
+      [&](std::string_view character) { cell(character); });
 }
 
 }  // namespace gav::visible

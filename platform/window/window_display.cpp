@@ -11,6 +11,7 @@
 
 #include "platform/pc/page.h"
 #include "platform/utf8.h"
+#include "platform/window/text_mode_pixels.h"
 
 namespace gav {
 namespace {
@@ -116,7 +117,16 @@ WindowDisplay::~WindowDisplay() {
 }
 
 void WindowDisplay::Open() {
-  if (window_ != nullptr) return;
+  if (window_ == nullptr) Create();
+  graphics_ = true;
+  // The first frame follows at once (the viewing presents before it waits);
+  // until then the screen is dark, as after the mode set.
+  page_shown_ = false;
+  SDL_SetWindowTitle(window_, title_.c_str());
+  Draw();
+}
+
+void WindowDisplay::Create() {
   if (!video_started_) {
     // The terminal's handlers stay in charge of SIGINT and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -150,8 +160,12 @@ void WindowDisplay::Open() {
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kPageWidth, kPageHeight);
+    if (console_) {
+      text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kTextWidth, kTextHeight);
+    }
   }
-  if (renderer_ == nullptr || texture_ == nullptr) {
+  if (renderer_ == nullptr || texture_ == nullptr || (console_ && text_texture_ == nullptr)) {
     const std::string reason = SdlFailure("the window cannot be drawn");
     Destroy();
     throw DisplayUnavailable{reason};
@@ -166,10 +180,56 @@ void WindowDisplay::Open() {
 #endif
   SDL_StartTextInput();
   SDL_RaiseWindow(window_);
-  // The first frame follows at once (the viewing presents before it waits);
-  // an expose before it draws the dark screen of the mode set.
+  graphics_ = false;
   page_shown_ = false;
   if (slot_) slot_(this);
+}
+
+void WindowDisplay::ShowText(const TextScreen& screen) {
+  text_ = screen;
+  if (window_ == nullptr) {
+    Create();
+    SDL_SetWindowTitle(window_, "gav");
+  }
+  if (graphics_) return;
+  text_pending_ = true;
+  if (std::chrono::steady_clock::now() - text_drawn_at_ >= kTextFrameInterval) DrawText();
+}
+
+void WindowDisplay::DrawText() {
+  RenderText();
+  Draw();
+  text_pending_ = false;
+  text_drawn_at_ = std::chrono::steady_clock::now();
+}
+
+bool WindowDisplay::CursorLitNow() const {
+  const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
+  return (elapsed / kBlinkHalfPeriod) % 2 == 0;
+}
+
+void WindowDisplay::RenderText() {
+  if (text_texture_ == nullptr) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(text_texture_, nullptr, &pixels, &pitch) != 0) return;
+  cursor_drawn_lit_ = CursorLitNow();
+  ExpandTextScreen(text_, cursor_drawn_lit_, static_cast<std::uint32_t*>(pixels), pitch);
+  SDL_UnlockTexture(text_texture_);
+}
+
+int WindowDisplay::WaitLimitMs() {
+  const int poll_limit = event_descriptor_ >= 0 ? -1 : kPollIntervalMs;
+  if (!InTextMode() || text_texture_ == nullptr) return poll_limit;
+  const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
+  const auto next = kBlinkHalfPeriod - elapsed % kBlinkHalfPeriod;
+  const int blink_limit =
+      static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next).count());
+  return poll_limit < 0 ? blink_limit : std::min(poll_limit, blink_limit);
+}
+
+void WindowDisplay::Idle() {
+  if (InTextMode() && (text_pending_ || CursorLitNow() != cursor_drawn_lit_)) DrawText();
 }
 
 void WindowDisplay::Present(const HerculesPage& page) {
@@ -191,16 +251,26 @@ void WindowDisplay::Draw() {
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (page_shown_) {
+  SDL_Texture* shown = graphics_ ? (page_shown_ ? texture_ : nullptr) : text_texture_;
+  if (shown != nullptr) {
     const WindowRect area = LetterboxRect(width, height);
     const SDL_Rect target{area.x, area.y, area.width, area.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderCopy(renderer_, shown, nullptr, &target);
   }
   SDL_RenderPresent(renderer_);
 }
 
 void WindowDisplay::Close() {
   if (window_ == nullptr) return;
+  if (console_) {
+    // The monitor goes back to its text mode; the window stays. The text
+    // screen is drawn with the console's next text (the mode set's clear),
+    // so the screen of before the viewing never shows.
+    graphics_ = false;
+    SDL_SetWindowTitle(window_, "gav");
+    text_pending_ = true;
+    return;
+  }
   // What was typed into the window is taken before it goes (the slot asks
   // the window one last time). Presenting waits for the desktop to catch up
   // (the frame is synced), so keys it has already taken for the window are
@@ -213,6 +283,9 @@ void WindowDisplay::Destroy() {
   if (slot_ && window_ != nullptr) slot_(nullptr);
   if (window_ != nullptr) SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+  text_texture_ = nullptr;
+  graphics_ = false;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
@@ -225,7 +298,7 @@ void WindowDisplay::Destroy() {
 
 void WindowDisplay::SetTitle(std::string_view picture_name) {
   title_ = WindowTitle(picture_name);
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+  if (window_ != nullptr && graphics_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 std::uint32_t WindowDisplay::WindowId() const {

@@ -1,22 +1,32 @@
-// Graphics mode in a window of the desktop (SDL2, software rendering).
+// Graphics mode in a window of the desktop (SDL2, software rendering), and
+// text mode in the same window when it is the console too.
 //
-// The window exists only while graphics mode is on: Open creates it (the
-// video subsystem is started at the first Open, never at program start) and
-// Close destroys it. It shows the 720 x 348 page dot for dot at the screen's
-// shape, where the page fills a 4:3 area (a dot about 1.55 times as tall as
-// wide): scaled by nearest neighbour into the largest 4:3
-// area of the window, black bars around it, redrawn on expose and resize.
-// A lit dot is white.
+// As a display alone, the window exists only while graphics mode is on: Open
+// creates it (the video subsystem is started at the first Open, never at
+// program start) and Close destroys it. Once ServeAsConsole is called the
+// window is the whole monitor: it opens at the first text or the first
+// graphics mode, stays for the rest of the run, shows the page while graphics
+// mode is on and the text screen (text_mode_pixels.h) otherwise, with its
+// cursor blinking about twice a second. Its title is "gav" in text mode and
+// names the picture in graphics mode.
+//
+// It shows the 720 x 348 page (and the 720 x 350 text screen) dot for dot at
+// the screen's shape, where the page fills a 4:3 area (a dot about 1.55 times
+// as tall as wide): scaled by nearest neighbour into the largest 4:3 area of
+// the window, black bars around it, redrawn on expose and resize. A lit dot is
+// white.
 //
 // While open the window is the keyboard's second key source (window_keys.h
 // tells the codes); closing the window or Ctrl+C / Ctrl+Break in it is the
-// break request. Keys already queued stay queued when it closes.
+// break request, in text mode as in graphics mode. Keys already queued stay
+// queued when it closes.
 //
 // SDL is kept away from the process's signals (the terminal owns SIGINT and
 // friends) and from the GL stack (the software renderer costs a fraction of
 // the time and memory for a page this small).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -26,6 +36,7 @@
 
 #include "platform/display.h"
 #include "platform/key_source.h"
+#include "platform/window/text_screen.h"
 #include "platform/window/window_keys.h"
 
 struct SDL_Window;
@@ -70,26 +81,52 @@ class WindowDisplay : public Display, public KeySource {
   void Close() override;
   void SetTitle(std::string_view picture_name) override;
 
+  // From here on the window is the console's screen too (see above).
+  void ServeAsConsole() { console_ = true; }
+  // Shows `screen` as the text mode (from now on, or when graphics mode is
+  // left); opens the window in text mode when it is not open. Throws
+  // DisplayUnavailable when no window can be had. A burst of text (a long
+  // listing) is drawn at most once every kTextFrameInterval, and its last
+  // state at the latest before the next wait for a key.
+  void ShowText(const TextScreen& screen);
+  bool InTextMode() const { return window_ != nullptr && !graphics_; }
+
   int EventDescriptor() override;
-  int WaitLimitMs() override { return event_descriptor_ >= 0 ? -1 : kPollIntervalMs; }
+  int WaitLimitMs() override;
   void Pump(std::deque<std::uint8_t>& keys, bool& break_request) override;
+  void Idle() override;
 
   bool IsOpen() const { return window_ != nullptr; }
   std::uint32_t WindowId() const;
 
   static constexpr int kPollIntervalMs = 20;
+  // The cursor is lit and dark by turns for this long: about 1.9 blinks a second.
+  static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
+  static constexpr std::chrono::milliseconds kTextFrameInterval{15};
 
  private:
   explicit WindowDisplay(KeySourceSlot slot) : slot_(std::move(slot)) {}
+  void Create();
   void Draw();
   void Destroy();
+  bool CursorLitNow() const;
+  void RenderText();
+  void DrawText();
 
   KeySourceSlot slot_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* text_texture_ = nullptr;
   int event_descriptor_ = -1;
+  bool console_ = false;
+  bool graphics_ = false;
+  TextScreen text_;
+  bool cursor_drawn_lit_ = false;
+  bool text_pending_ = false;
+  std::chrono::steady_clock::time_point text_drawn_at_{};
+  std::chrono::steady_clock::time_point text_epoch_ = std::chrono::steady_clock::now();
   std::string title_ = "gav";
   HerculesPage page_{};
   bool page_shown_ = false;

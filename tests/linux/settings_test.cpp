@@ -131,6 +131,48 @@ struct BadSetting {
   friend void PrintTo(const BadSetting& setting, std::ostream* out) { *out << setting.name; }
 };
 
+// GAV_CONSOLE with each display: the window is the console only where it is the display.
+TEST(Settings, ConsoleWindowOnlyWithTheWindowDisplay) {
+  const std::string record =
+      "record:" + (std::filesystem::temp_directory_path() / "gav-console-record").string();
+  const struct {
+    const char* display;  // null: unset
+    const char* console;
+    bool accepted;
+    ConsoleKind kind;
+  } cases[] = {
+      {nullptr, nullptr, true, ConsoleKind::kAuto},
+      {nullptr, "", true, ConsoleKind::kAuto},
+      {nullptr, "window", true, ConsoleKind::kWindow},
+      {"auto", "window", true, ConsoleKind::kWindow},
+      {"window", "window", true, ConsoleKind::kWindow},
+      {"window", "terminal", true, ConsoleKind::kTerminal},
+      {"none", "terminal", true, ConsoleKind::kTerminal},
+      {"terminal", "window", false, ConsoleKind::kAuto},
+      {"none", "window", false, ConsoleKind::kAuto},
+      {record.c_str(), "window", false, ConsoleKind::kAuto},
+  };
+  for (const auto& row : cases) {
+    std::map<std::string, std::string> variables;
+    if (row.display != nullptr) variables["GAV_DISPLAY"] = row.display;
+    if (row.console != nullptr) variables["GAV_CONSOLE"] = row.console;
+    SCOPED_TRACE(std::string(row.display ? row.display : "-") + " / " +
+                 (row.console ? row.console : "-"));
+    try {
+      const Settings settings = ReadSettings(From(variables));
+      EXPECT_TRUE(row.accepted);
+      EXPECT_EQ(settings.console, row.kind);
+    } catch (const SettingError& error) {
+      if (error.message.ends_with("this build has no window")) continue;  // a headless build
+      EXPECT_FALSE(row.accepted) << error.message;
+      EXPECT_TRUE(error.message.starts_with("GAV_CONSOLE=window: ")) << error.message;
+      EXPECT_NE(error.message.find("GAV_DISPLAY=window"), std::string::npos) << error.message;
+      EXPECT_EQ(error.message.find('\n'), std::string::npos);
+    }
+  }
+  std::filesystem::remove_all(record.substr(7));
+}
+
 class UnusableSetting : public ::testing::TestWithParam<BadSetting> {};
 
 TEST_P(UnusableSetting, RefusedWithOneLineNamingTheVariable) {
@@ -162,6 +204,7 @@ const BadSetting kBadSettings[] = {
     {"ColoursInCapitals", "GAV_TERMINAL_COLORS", "TRUECOLOR", "expected"},
     {"SymbolsUnknownClass", "GAV_TERMINAL_SYMBOLS", "nosuchclass", "nosuchclass"},
     {"SymbolsEscapeNotEchoed", "GAV_TERMINAL_SYMBOLS", "\x1b[2J", "?[2J"},
+    {"UnknownConsole", "GAV_CONSOLE", "tty", "expected terminal or window"},
     {"StatusOneDigit", "GAV_PRINTER_STATUS", "8", "two hex digits"},
     {"StatusThreeDigits", "GAV_PRINTER_STATUS", "090", "two hex digits"},
     {"StatusNotHex", "GAV_PRINTER_STATUS", "0x", "two hex digits"},

@@ -28,6 +28,7 @@ using testing::MonoImage;
 using testing::Printable;
 using testing::PtyOptions;
 using testing::PtySession;
+using testing::RunCommand;
 using testing::SameMode;
 using namespace std::chrono_literals;
 
@@ -46,17 +47,6 @@ const std::string kCellSizeReply = "\033[6;20;10t";
 bool HaveDesktop() {
   const char* display = std::getenv("DISPLAY");
   return display != nullptr && *display != '\0';
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, count);
-  ::pclose(pipe);
-  return out;
 }
 
 class DisplayVisit : public ::testing::Test {

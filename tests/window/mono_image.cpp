@@ -79,6 +79,17 @@ MonoImage PageImage(const HerculesPage& page) {
   return image;
 }
 
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, count);
+  ::pclose(pipe);
+  return out;
+}
+
 MonoImage Crop(const MonoImage& image, int x, int y, int width, int height) {
   MonoImage part{width, height, {}};
   part.lit.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -107,8 +118,8 @@ std::string ShowsPage(const MonoImage& shown, const MonoImage& page) {
   std::vector<int> shown_count(static_cast<std::size_t>(page.height), 0);
   int previous = 0;
   for (int row = 0; row < shown.height; ++row) {
-    // 540 rows for 348 lines: row r is near line r * 348 / 540 (29 / 45).
-    const int nearest = row * 29 / 45;
+    // 540 rows for 348 lines (or the text mode's 350): row r is near line r * 348 / 540.
+    const int nearest = row * page.height / shown.height;
     int match = -1;
     for (int line : {nearest, nearest - 1, nearest + 1}) {
       if (line < previous || line >= page.height) continue;

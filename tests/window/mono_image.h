@@ -32,11 +32,15 @@ std::optional<MonoImage> ReadPbm(const std::string& path);
 // The page itself, dot for dot.
 MonoImage PageImage(const HerculesPage& page);
 
-// Empty when `shown` is `page` stretched to a 4:3 area of 720 x 540 pixels:
+// Empty when `shown` is `page` (the 720 x 348 page, or the text mode's 720 x
+// 350 dots) stretched to a 4:3 area of 720 x 540 pixels:
 // every column one dot, every row one scan line in order (a row may take the
 // line next to the nearest one, where rounding may go either way), and every
 // scan line shown at least once. Otherwise what is wrong, and where.
 std::string ShowsPage(const MonoImage& shown, const MonoImage& page);
+
+// What a shell command (xdotool, xwd) writes on its standard output.
+std::string RunCommand(const std::string& command);
 
 // The part of `image` at x, y of the given size.
 MonoImage Crop(const MonoImage& image, int x, int y, int width, int height);
