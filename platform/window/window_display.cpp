@@ -12,6 +12,7 @@
 #include "platform/pc/page.h"
 #include "platform/utf8.h"
 #include "platform/window/text_mode_pixels.h"
+#include "platform/window/x_errors.h"
 
 namespace gav {
 namespace {
@@ -147,6 +148,7 @@ void WindowDisplay::Create() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw DisplayUnavailable{SdlFailure("no window can be opened")};
     }
+    DropXProtocolErrors();
     video_started_ = true;
   }
   SDL_Rect desktop{0, 0, kFirstWidth, kFirstHeight};

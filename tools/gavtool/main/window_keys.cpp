@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/x_errors.h"
 #include "tools/gavtool/gavtool.h"
 
 namespace gav::tool {
@@ -43,6 +44,7 @@ int WindowKeys(const char*& problem) {
     problem = SDL_GetError();
     return kExitFailure;
   }
+  DropXProtocolErrors();
   SDL_Window* window =
       SDL_CreateWindow("gavtool keys: type here, Ctrl-C ends", SDL_WINDOWPOS_CENTERED,
                        SDL_WINDOWPOS_CENTERED, 480, 120, SDL_WINDOW_SHOWN);
