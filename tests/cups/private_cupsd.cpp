@@ -234,7 +234,9 @@ std::string PrivateCupsd::AddQueue(const std::string& name, bool page, int resol
 
 bool PrivateCupsd::WaitForCompleted(int job, std::chrono::milliseconds deadline) const {
   const auto give_up = Clock::now() + deadline;
-  const std::string id = "-" + std::to_string(job) + " ";
+  std::string id = "-";
+  id += std::to_string(job);
+  id += ' ';
   for (;;) {
     std::string listing;
     Run("lpstat -W completed -o", &listing);

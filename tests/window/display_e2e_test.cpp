@@ -409,11 +409,11 @@ class WindowVisit : public DisplayVisit {
 // both double the scan lines under the centres of their rows.
 TEST_F(WindowVisit, FullViewAtItsFirstSizeIsWhatGavtoolExports) {
   const std::string exported = (folder_ / "exported.png").string();
-  ASSERT_EQ(
-      std::system(("'" + std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool' export " +
-                   "--view full '" + (folder_ / "CHART.PIC").string() + "' '" + exported + "'")
-                      .c_str()),
-      0);
+  std::string command = "'";
+  command += GAV_BINARY_DIR;
+  command += "/tools/gavtool/gavtool' export --view full '" + (folder_ / "CHART.PIC").string() +
+             "' '" + exported + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
   const auto expected = testing::ReadWithImageMagick(exported);
   ASSERT_TRUE(expected.has_value());
   ASSERT_EQ(expected->height, 540);

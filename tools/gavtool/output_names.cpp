@@ -69,7 +69,8 @@ FormatChoice FormatForName(const std::string& path,
 
 std::string PageFileName(const std::string& path, int page) {
   const std::size_t dot = ExtensionDot(path);
-  const std::string number = "-" + std::to_string(page);
+  std::string number = "-";
+  number += std::to_string(page);
   if (dot == std::string::npos) return path + number;
   return path.substr(0, dot) + number + path.substr(dot);
 }
