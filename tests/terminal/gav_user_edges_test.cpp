@@ -1,0 +1,108 @@
+// The built gav on a pseudo-terminal, where a new user meets it: the alert
+// with no sound device, a display that falls back, names and typed text in
+// UTF-8.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/terminal_keys.h"
+
+namespace gav {
+namespace {
+
+using testing::Printable;
+using testing::PtyOptions;
+using testing::PtySession;
+using namespace std::chrono_literals;
+
+[[maybe_unused]] std::size_t Occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size()))
+    ++count;
+  return count;
+}
+
+class GavUserEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("gav-edges-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    std::filesystem::copy_file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", folder_ / "HERC.BGI",
+                               std::filesystem::copy_options::overwrite_existing);
+    WritePicture("GREY.PIC");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void WritePicture(const std::string& name) const {
+    std::ofstream(folder_ / name, std::ios::binary) << std::string(32768, '\x44');
+  }
+
+  PtyOptions Gav(std::string argument,
+                 std::vector<std::pair<std::string, std::string>> environment) const {
+    PtyOptions options;
+    options.argv = {testing::GavPath(), std::move(argument)};
+    options.environment = std::move(environment);
+    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
+    options.working_directory = folder_.string();
+    options.capture_stdout = true;
+    return options;
+  }
+
+  // F1 with no printer (the alert), Esc, Q: what the terminal received.
+  std::string AlertRun(std::vector<std::pair<std::string, std::string>> environment) const {
+    PtySession session(Gav("GREY.PIC", std::move(environment)));
+    session.Pump(300ms);
+    session.Send(testing::kF1);
+    session.Pump(600ms);
+    session.SendLoneEsc();
+    EXPECT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
+    session.Send("q");
+    const auto status = session.WaitExit();
+    EXPECT_TRUE(status && status->code == 0);
+    return session.Output();
+  }
+
+  std::filesystem::path folder_;
+};
+
+// No sound device anywhere: the sound servers unreachable, ALSA's cards
+// missing. The sound library would tell standard error (the terminal) so.
+const std::vector<std::pair<std::string, std::string>> kNoSoundDevice = {
+    {"GAV_DISPLAY", "none"},
+    {"PULSE_SERVER", "unix:/nonexistent/gav-no-sound"},
+    {"PIPEWIRE_REMOTE", "/nonexistent/gav-no-sound"},
+    {"ALSA_CARD", "gav-no-such-card"},
+};
+
+TEST_F(GavUserEdges, AlertWithNoSoundDeviceShowsOnlyGavsOwnBytes) {
+  auto bell = kNoSoundDevice;
+  bell.emplace_back("GAV_SPEAKER", "bell");
+  const std::string expected = AlertRun(bell);
+  ASSERT_NE(expected.find('\a'), std::string::npos) << Printable(expected);
+
+  struct Case {
+    const char* name;
+    const char* audio_driver;  // SDL's choice; empty: its own order
+  };
+  for (const Case& each : {Case{"SdlsOwnOrder", ""}, Case{"AlsaNamed", "alsa"}}) {
+    SCOPED_TRACE(each.name);
+    auto automatic = kNoSoundDevice;
+    automatic.emplace_back("GAV_SPEAKER", "auto");
+    if (*each.audio_driver != '\0') automatic.emplace_back("SDL_AUDIODRIVER", each.audio_driver);
+    const std::string shown = AlertRun(automatic);
+    EXPECT_EQ(shown.find("ALSA"), std::string::npos) << Printable(shown);
+    EXPECT_EQ(shown, expected) << Printable(shown);
+  }
+}
+
+}  // namespace
+}  // namespace gav
