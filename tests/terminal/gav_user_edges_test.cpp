@@ -104,5 +104,72 @@ TEST_F(GavUserEdges, AlertWithNoSoundDeviceShowsOnlyGavsOwnBytes) {
   }
 }
 
+std::string WithLineFeeds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  return text;
+}
+
+TEST_F(GavUserEdges, HelpOptionWritesTheConsoleHelpToStandardOutput) {
+  WritePicture("--help");  // a picture of that name takes no part
+  PtySession console_help(Gav("", {{"GAV_DISPLAY", "none"}}));
+  ASSERT_TRUE(console_help.WaitExit());
+  ASSERT_NE(console_help.Output().find("Usage :"), std::string::npos);
+
+  // A setting gav cannot use stops a picture's run, never --help.
+  PtySession option(Gav("--help", {{"GAV_DISPLAY", "no-such-display"}}));
+  const auto status = option.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(option.Stdout(), WithLineFeeds(console_help.Output()));
+  EXPECT_EQ(option.Output(), "") << "the terminal is not touched: " << Printable(option.Output());
+}
+
+TEST_F(GavUserEdges, VersionOptionWritesOneLine) {
+  PtySession session(Gav("--version", {{"GAV_DISPLAY", "none"}}));
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.Stdout().rfind("gav ", 0), 0U) << session.Stdout();
+  EXPECT_EQ(session.Stdout().find('\n'), session.Stdout().size() - 1) << session.Stdout();
+  EXPECT_EQ(session.Output(), "");
+}
+
+TEST_F(GavUserEdges, PictureNamedLikeTheOptionOpensThroughItsPath) {
+  WritePicture("--help");
+  PtySession session(Gav("./--help", {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}}));
+  session.Pump(300ms);
+  session.SendLoneEsc();
+  ASSERT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
+  session.Send("q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.Stdout(), "");
+}
+
+TEST_F(GavUserEdges, OptionsOtherThanTheExactTwoArePicturePaths) {
+  for (const char* argument : {"-h", "--HELP", "--help=yes", "--version2"}) {
+    SCOPED_TRACE(argument);
+    PtySession session(Gav(argument, {{"GAV_DISPLAY", "none"}}));
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 2);
+    EXPECT_EQ(session.Stdout().rfind("Runtime error 002 at ", 0), 0U) << session.Stdout();
+  }
+}
+
+TEST_F(GavUserEdges, HelpToAFullStandardOutputSaysSoAndFails) {
+  PtyOptions options = Gav("", {});
+  options.argv = {"/bin/sh", "-c", "exec \"$0\" --help >/dev/full", testing::GavPath()};
+  options.capture_stdout = false;
+  options.capture_stderr = true;
+  PtySession session(std::move(options));
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 74);
+  EXPECT_EQ(session.Stderr(), "gav: standard output: No space left on device\n");
+}
+
 }  // namespace
 }  // namespace gav
