@@ -9,6 +9,7 @@
 #include "platform/headless/null_display.h"
 #include "platform/headless/record_display.h"
 #include "platform/linux/key_queue.h"
+#include "platform/linux/notice_board.h"
 #include "platform/terminal/terminal.h"
 #if GAV_HAVE_WINDOW
 #include "platform/linux/display_chain.h"
@@ -31,7 +32,7 @@ bool GraphicalSession() {
 #endif
 
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       KeyQueue& keyboard) {
+                                       KeyQueue& keyboard, NoticeBoard& notices) {
   switch (settings.display) {
     case DisplayKind::kNone:
       return std::make_unique<NullDisplay>();
@@ -60,10 +61,12 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
     std::fputs("gav: GAV_DISPLAY=terminal: there is no terminal; nothing is shown\n", stderr);
   }
   choices.push_back({"none", std::make_unique<NullDisplay>(), false});
-  return std::make_unique<FallbackDisplay>(std::move(choices));
+  return std::make_unique<FallbackDisplay>(
+      std::move(choices), [&notices](std::string_view line) { notices.Post(line); });
 #else
   (void)terminal;
   (void)keyboard;
+  (void)notices;
   if (settings.display != DisplayKind::kAuto) {
     std::fputs("gav: this build has no window or terminal graphics; nothing is shown\n", stderr);
   }

@@ -11,10 +11,12 @@ namespace gav {
 
 class Terminal;
 class KeyQueue;
+class NoticeBoard;
 
 // Nothing is opened here: a window or terminal graphics are tried when
-// graphics mode is first entered.
+// graphics mode is first entered. A display the user named that cannot be
+// had is posted on `notices` with the one that stands in.
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       KeyQueue& keyboard);
+                                       KeyQueue& keyboard, NoticeBoard& notices);
 
 }  // namespace gav

@@ -9,6 +9,7 @@
 #include "platform/headless/headless_console.h"
 #include "platform/linux/display_choice.h"
 #include "platform/linux/key_queue.h"
+#include "platform/linux/notice_board.h"
 #include "platform/linux/settings.h"
 #include "platform/linux/speaker_choice.h"
 #include "platform/posix/file_printer.h"
@@ -35,7 +36,7 @@ class Bundle : public LinuxDevices {
     // A read that waits on a pipe or the terminal gives way to a break
     // request; the load then acts on it (runtime/console_io.h).
     files_.SetBreakCheck([this] { return keyboard_.BreakPending(); });
-    display_ = ChooseDisplay(settings, terminal_.get(), keyboard_);
+    display_ = ChooseDisplay(settings, terminal_.get(), keyboard_, notices_);
     speaker_ = ChooseSpeaker(settings, terminal_.get());
   }
 
@@ -52,6 +53,9 @@ class Bundle : public LinuxDevices {
   }
 
  private:
+  // First, so it is destroyed last: its notices come again after the
+  // terminal has been given back.
+  NoticeBoard notices_;
   std::unique_ptr<Terminal> terminal_;
   KeyQueue keyboard_;
   std::unique_ptr<Console> console_;

@@ -21,7 +21,7 @@ using testing::PtyOptions;
 using testing::PtySession;
 using namespace std::chrono_literals;
 
-[[maybe_unused]] std::size_t Occurrences(std::string_view text, std::string_view part) {
+std::size_t Occurrences(std::string_view text, std::string_view part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string_view::npos;
        at = text.find(part, at + part.size()))
@@ -102,6 +102,35 @@ TEST_F(GavUserEdges, AlertWithNoSoundDeviceShowsOnlyGavsOwnBytes) {
     EXPECT_EQ(shown.find("ALSA"), std::string::npos) << Printable(shown);
     EXPECT_EQ(shown, expected) << Printable(shown);
   }
+}
+
+TEST_F(GavUserEdges, NamedDisplayThatFallsBackSaysSoAgainAfterTheTerminalIsBack) {
+  PtyOptions options = Gav(
+      "GREY.PIC",
+      {{"GAV_DISPLAY", "window"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}, {"GAV_SPEAKER", "none"}});
+  options.unset.push_back("SDL_VIDEODRIVER");
+  PtySession session(std::move(options));
+  session.Pump(300ms);
+  session.SendLoneEsc();
+  ASSERT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
+  session.Send("q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(testing::SameMode(session.ModeNow(), session.ModeAtStart()));
+
+  const std::string notice =
+      "gav: GAV_DISPLAY=window: no desktop: DISPLAY and WAYLAND_DISPLAY are unset; using "
+      "terminal\r\n";
+  const std::string& shown = session.Output();
+  EXPECT_EQ(Occurrences(shown, notice), 2U) << Printable(shown);
+  // Once before the terminal display draws the picture ...
+  EXPECT_LT(shown.find(notice), shown.find("\x1b[H")) << Printable(shown);
+  // ... and once more as the very last bytes, after the closing hint and
+  // after whatever gave the terminal back.
+  ASSERT_GE(shown.size(), notice.size());
+  EXPECT_EQ(shown.substr(shown.size() - notice.size()), notice) << Printable(shown);
+  EXPECT_LT(shown.find("Remember !"), shown.rfind(notice)) << Printable(shown);
 }
 
 std::string WithLineFeeds(std::string text) {
