@@ -57,17 +57,24 @@ class GavUserEdges : public ::testing::Test {
     return options;
   }
 
+  // Esc ends the viewing, Q at the menu the run, with exit code 0.
+  static void EndViewingAndQuit(PtySession& session) {
+    session.Pump(300ms);
+    session.SendLoneEsc();
+    ASSERT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
+    session.Send("q");
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+  }
+
   // F1 with no printer (the alert), Esc, Q: what the terminal received.
   std::string AlertRun(std::vector<std::pair<std::string, std::string>> environment) const {
     PtySession session(Gav("GREY.PIC", std::move(environment)));
     session.Pump(300ms);
     session.Send(testing::kF1);
     session.Pump(600ms);
-    session.SendLoneEsc();
-    EXPECT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
-    session.Send("q");
-    const auto status = session.WaitExit();
-    EXPECT_TRUE(status && status->code == 0);
+    EndViewingAndQuit(session);
     return session.Output();
   }
 
@@ -110,13 +117,7 @@ TEST_F(GavUserEdges, NamedDisplayThatFallsBackSaysSoAgainAfterTheTerminalIsBack)
       {{"GAV_DISPLAY", "window"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}, {"GAV_SPEAKER", "none"}});
   options.unset.push_back("SDL_VIDEODRIVER");
   PtySession session(std::move(options));
-  session.Pump(300ms);
-  session.SendLoneEsc();
-  ASSERT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
-  session.Send("q");
-  const auto status = session.WaitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
+  EndViewingAndQuit(session);
   EXPECT_TRUE(testing::SameMode(session.ModeNow(), session.ModeAtStart()));
 
   const std::string notice =
@@ -167,13 +168,7 @@ TEST_F(GavUserEdges, VersionOptionWritesOneLine) {
 TEST_F(GavUserEdges, PictureNamedLikeTheOptionOpensThroughItsPath) {
   WritePicture("--help");
   PtySession session(Gav("./--help", {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}}));
-  session.Pump(300ms);
-  session.SendLoneEsc();
-  ASSERT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
-  session.Send("q");
-  const auto status = session.WaitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
+  EndViewingAndQuit(session);
   EXPECT_EQ(session.Stdout(), "");
 }
 
