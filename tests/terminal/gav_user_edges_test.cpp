@@ -134,6 +134,76 @@ TEST_F(GavUserEdges, NamedDisplayThatFallsBackSaysSoAgainAfterTheTerminalIsBack)
   EXPECT_LT(shown.find("Remember !"), shown.rfind(notice)) << Printable(shown);
 }
 
+// Whether text is the given fields one after another, in any order.
+bool IsFieldsInSomeOrder(std::string_view text, std::vector<std::string> fields) {
+  while (!fields.empty()) {
+    bool found = false;
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+      if (text.substr(0, field->size()) != *field) continue;
+      text.remove_prefix(field->size());
+      fields.erase(field);
+      found = true;
+      break;
+    }
+    if (!found) return false;
+  }
+  return text.empty();
+}
+
+TEST_F(GavUserEdges, Utf8NameListedInItsFieldTypedBackAndLoaded) {
+  const std::string name = "Ünïcødé 画.PIC";  // 14 cells: 画 fills two
+  WritePicture("FACE.PIC");
+  WritePicture("HOUSE.PIC");
+  WritePicture(name);
+  PtySession session(Gav("GREY.PIC", {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}}));
+  session.Pump(300ms);
+  session.SendLoneEsc();
+  ASSERT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
+  session.Send("d\r");
+  ASSERT_TRUE(session.WaitFor("Select one : ")) << Printable(session.Output());
+
+  const std::string& shown = session.Output();
+  const std::string before = "Picture file drive or path : \r\n\r\n";
+  const std::size_t start = shown.find(before) + before.size();
+  const std::size_t end = shown.find("\r\nSelect one : ");
+  ASSERT_NE(shown.find(before), std::string::npos) << Printable(shown);
+  ASSERT_NE(end, std::string::npos) << Printable(shown);
+  // Every field is 16 cells wide, so the neighbours keep their columns
+  // whatever order the directory gives.
+  EXPECT_TRUE(IsFieldsInSomeOrder(
+      std::string_view(shown).substr(start, end - start),
+      {"        GREY.PIC", "        FACE.PIC", "       HOUSE.PIC", "  " + name}))
+      << Printable(shown.substr(start, end - start));
+
+  // Typed back with a slip: X and 画 go again, one Backspace each.
+  const std::size_t mark = shown.size();
+  session.Send("Ünïcødé 画X\x7f\x7f画.PIC\r");
+  ASSERT_TRUE(session.WaitFor("PIC\r\n", 5s, mark)) << Printable(session.Output());
+  EXPECT_NE(session.Output().find("Select one : Ünïcødé 画X\b \b\b \b\b \b画.PIC\r\n", mark - 13),
+            std::string::npos)
+      << Printable(session.Output().substr(mark));
+  // The bytes as typed name the file: it loads and is viewed.
+  EndViewingAndQuit(session);
+  EXPECT_EQ(session.Stdout(), "");
+}
+
+TEST_F(GavUserEdges, TypedBytesOfNoCharacterShowAsTheirSymbolsAndNameNoFile) {
+  PtySession session(Gav("GREY.PIC", {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}}));
+  session.Pump(300ms);
+  session.SendLoneEsc();
+  ASSERT_TRUE(session.WaitFor(testing::kMenuLine)) << Printable(session.Output());
+  session.Send("a");
+  ASSERT_TRUE(session.WaitFor("File name : ")) << Printable(session.Output());
+  // B0h alone, C3h cut short by "(", a lone continuation byte.
+  session.Send("\xb0\xc3(\x9c\r");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 2);
+  EXPECT_NE(session.Output().find("File name : ░├(£\r\n"), std::string::npos)
+      << Printable(session.Output());
+  EXPECT_EQ(session.Stdout().rfind("Runtime error 002 at ", 0), 0U) << session.Stdout();
+}
+
 std::string WithLineFeeds(std::string text) {
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
     text.erase(at, 1);
