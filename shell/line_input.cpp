@@ -1,5 +1,6 @@
 #include "shell/line_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -64,10 +65,12 @@ class TypedLine {
   // if the previous line reaches there. False when nothing more was stored.
   bool CopyOne() {
     const std::size_t before = length_;
+    // The position moves on by itself: a character that is not taken does
+    // not make the same bytes come round again.
+    std::size_t at = length_ + waiting_length_;
     do {
-      const std::size_t at = length_ + waiting_length_;
       if (at >= previous_length_) break;
-      Take(buffer_.bytes[at]);
+      Take(buffer_.bytes[at++]);
     } while (waiting_length_ > 0);
     return length_ > before;
   }
@@ -89,7 +92,13 @@ class TypedLine {
       const std::string_view bytes(reinterpret_cast<const char*>(waiting_.data()), waiting_length_);
       if (waiting == Waiting::kMayComplete && IsUtf8Prefix(bytes)) return;
       const visible::ConsoleCharacter next = visible::NextCharacter(bytes);
-      Store(bytes.substr(0, next.length), next.cells);
+      if (!Store(bytes.substr(0, next.length), next.cells)) {
+        // Glyphs taken back for a character that is then not taken are
+        // shown again as they were; they fit, as they did before.
+        for (std::size_t index = 0; index < taken_back_ && index < next.length; ++index)
+          Store(bytes.substr(index, 1), 1);
+      }
+      taken_back_ -= std::min(taken_back_, next.length);
       waiting_length_ -= next.length;
       for (std::size_t index = 0; index < waiting_length_; ++index)
         waiting_[index] = waiting_[index + next.length];
@@ -119,6 +128,7 @@ class TypedLine {
       }
       length_ -= count;
       waiting_length_ = count;
+      taken_back_ = count;
       return;
     }
   }
@@ -132,14 +142,15 @@ class TypedLine {
   // A character that would pass 126 cells (or the buffer) is neither stored
   // nor shown; nor is a combining mark with no letter before it in the line,
   // which would join the prompt's last character and could not be erased.
-  void Store(std::string_view bytes, int cells) {
-    if (cells_ + static_cast<std::size_t>(cells) > kLineInputMaximum) return;
-    if (cells == 0 && cells_ == 0) return;
-    if (length_ + bytes.size() > kLineInputBytes) return;
+  bool Store(std::string_view bytes, int cells) {
+    if (cells_ + static_cast<std::size_t>(cells) > kLineInputMaximum) return false;
+    if (cells == 0 && cells_ == 0) return false;
+    if (length_ + bytes.size() > kLineInputBytes) return false;
     starts_[length_] = true;
     for (const char byte : bytes) buffer_.bytes[length_++] = static_cast<std::uint8_t>(byte);
     cells_ += static_cast<std::size_t>(cells);
     WriteText(port_, bytes);
+    return true;
   }
 
   std::string_view Stored(std::size_t from, std::size_t to) const {
@@ -162,6 +173,7 @@ class TypedLine {
   std::array<bool, kLineInputBytes> starts_{};
   std::array<std::uint8_t, 4> waiting_{};
   std::size_t waiting_length_ = 0;
+  std::size_t taken_back_ = 0;  // of the waiting bytes, those that were glyphs of the line
 };
 
 }  // namespace

@@ -86,6 +86,11 @@ const Utf8LineCase kCases[] = {
      "\xe7\x94"
      "a\b\xbb\r",
      kWide, Join({{"\xe7", "\x94", "a"}, kErase, kErase, kErase, {kWide, "\r\n"}})},
+    // CCh 81h is a combining accent, which a line may not start with.
+    {"JoinThatIsNotTakenLeavesTheGlyphsAsTheyWere", "",
+     "\xcc"
+     "a\b\x81\r",
+     "\xcc", Join({{"\xcc", "a"}, kErase, kErase, {"\xcc", "\r\n"}})},
     {"C1ControlIsTwoBytesShownAlone", "", "\xc2\x9b\r", "\xc2\x9b", {"\xc2", "\x9b", "\r\n"}},
     {"IgnoredKeyBetweenTheBytesLeavesTheCharacterWhole",
      "",
