@@ -1,10 +1,13 @@
 #include "platform/linux/notice_board.h"
 
+#include <unistd.h>
+
 #include "platform/write_all.h"
 
 namespace gav {
 
 NoticeBoard::~NoticeBoard() {
+  if (::isatty(descriptor_) != 1) return;
   for (const std::string& notice : posted_) Write(notice);
 }
 

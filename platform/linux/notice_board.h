@@ -3,10 +3,12 @@
 // A notice posted while gav runs (the display the user named cannot be had,
 // another stands in) goes to standard error at once, before the next display
 // takes the screen; but on a terminal that display then draws over it, and
-// leaving graphics mode clears the screen. So the board says each notice
-// again when it is destroyed, which the wiring arranges to be after the
-// terminal is given back at the end of the run: the line stays readable
-// under the shell's prompt. Each line is "gav: " and the notice.
+// leaving graphics mode clears the screen. So, when standard error is a
+// terminal, the board says each notice again when it is destroyed, which the
+// wiring arranges to be after the terminal is given back at the end of the
+// run: the line stays readable under the shell's prompt. Standard error
+// redirected to a file or a pipe keeps it once. Each line is "gav: " and
+// the notice.
 #pragma once
 
 #include <string>

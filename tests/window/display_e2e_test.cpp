@@ -313,8 +313,7 @@ TEST_F(DisplayVisit, BreakDuringGraphicsGivesTheTerminalBack) {
 }
 
 // A window that cannot be had: the terminal is used, and only a window the
-// user asked for by name is worth a line on standard error (said twice: when
-// found, and after the terminal is given back).
+// user asked for by name is worth a line on standard error.
 TEST_F(DisplayVisit, WindowThatCannotOpenGivesWayToTheTerminal) {
   const struct {
     const char* name;
@@ -351,10 +350,7 @@ TEST_F(DisplayVisit, WindowThatCannotOpenGivesWayToTheTerminal) {
     } else {
       EXPECT_EQ(errors.rfind(row.errors, 0), 0u) << errors;
       EXPECT_NE(errors.find("; using terminal\n"), std::string::npos) << errors;
-      // The same line again at the end, once the terminal is back.
-      ASSERT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
-      const std::size_t first_end = errors.find('\n') + 1;
-      EXPECT_EQ(errors.substr(first_end), errors.substr(0, first_end)) << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
   }
 }
