@@ -46,7 +46,8 @@ TEST(DisplayWidth, AgreesWithTheCLibraryOnAssignedCharacters) {
       const int expected = ::wcwidth(static_cast<wchar_t>(code_point));
       if (expected < 0) continue;  // unassigned for the C library
       ++compared;
-      EXPECT_EQ(DisplayWidth(code_point), expected) << std::hex << "U+" << static_cast<unsigned>(code_point);
+      EXPECT_EQ(DisplayWidth(code_point), expected)
+          << std::hex << "U+" << static_cast<unsigned>(code_point);
     }
     EXPECT_GT(compared, 0);
   }
