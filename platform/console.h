@@ -1,9 +1,11 @@
 // The text console: an 80 x 25 teletype screen.
 //
 // Text is written at the cursor; the cursor wraps to the next line after
-// column 80 whatever the host terminal's width. Every byte of a text is shown
-// as a visible symbol: control characters never reach the host terminal as
-// control sequences. Line ends are CR LF, written only by NewLine.
+// column 80 whatever the host terminal's width. A UTF-8 character shows as
+// itself and fills its display width in cells; every other byte is shown as
+// a visible symbol of one cell, so control characters never reach the host
+// terminal as control sequences (platform/pc/visible_text.h). Line ends are
+// CR LF, written only by NewLine. CursorBack moves one cell.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "shell/file_menu.h"
 
+#include "platform/pc/visible_text.h"
 #include "runtime/program_end.h"
 #include "shell/line_input.h"
 
@@ -25,7 +26,9 @@ std::string WithSeparator(std::string_view answer) {
 }
 
 std::string RightAligned(std::string_view text, std::size_t width) {
-  std::string field(text.size() < width ? width - text.size() : 0, ' ');
+  // The width is in cells: 画 fills two, a combining accent none.
+  const std::size_t cells = visible::CellCount(text);
+  std::string field(cells < width ? width - cells : 0, ' ');
   field += text;
   return field;
 }

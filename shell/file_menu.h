@@ -41,7 +41,8 @@ void DirectoryChoice(Globals& globals, Devices devices);
 // The backslash rule: a non-empty answer not ending in ":" or "\" gets a "\".
 std::string WithSeparator(std::string_view answer);
 
-// Blanks in front of text up to `width` characters; a longer text gets none.
+// Blanks in front of text up to `width` cells (as the console shows it: a wide
+// character fills two, a combining mark none); a wider text gets none.
 std::string RightAligned(std::string_view text, std::size_t width);
 
 }  // namespace gav

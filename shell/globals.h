@@ -15,9 +15,10 @@
 
 namespace gav {
 
-// The console's line input buffer: the last line read, kept across prompts.
+// The console's line input buffer: the last line read, kept across prompts;
+// room for 126 characters of UTF-8 and the CR (shell/line_input.h).
 struct LineInputBuffer {
-  std::array<std::uint8_t, 128> bytes{};
+  std::array<std::uint8_t, 512> bytes{};
   std::size_t length = 0;  // 0 before the first line of the run
 };
 

@@ -3,10 +3,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
 #include "platform/linux/linux_devices.h"
+#include "platform/write_all.h"
+#include "shell/command_line.h"
 #include "shell/gav.h"
 
 namespace {
@@ -37,8 +40,18 @@ void FillClosedStandardDescriptors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr int kUsageError = 64;  // EX_USAGE
+  constexpr int kUsageError = 64;   // EX_USAGE
+  constexpr int kOutputError = 74;  // EX_IOERR
   FillClosedStandardDescriptors();
+  // Before the settings and the devices: --help works whatever the
+  // environment holds, and never takes the terminal.
+  if (const auto text = gav::OptionText(FirstArgument(argc, argv))) {
+    if (const int error = gav::WriteAll(STDOUT_FILENO, *text); error != 0) {
+      std::fprintf(stderr, "gav: standard output: %s\n", std::strerror(error));
+      return kOutputError;
+    }
+    return 0;
+  }
   try {
     const std::unique_ptr<gav::LinuxDevices> devices = gav::OpenLinuxDevices();
     auto globals = std::make_unique<gav::Globals>();

@@ -9,10 +9,6 @@
 #include "platform/write_all.h"
 
 namespace gav {
-namespace {
-constexpr int kColumns = 80;
-}  // namespace
-
 void HeadlessConsole::Send(std::string_view bytes) {
   // A closed or full standard error loses the text; the run goes on.
   static_cast<void>(WriteAll(descriptor_, bytes));
@@ -21,13 +17,7 @@ void HeadlessConsole::Send(std::string_view bytes) {
 void HeadlessConsole::Write(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  visible::ForEachCell(text, [&](std::string_view cell) {
-    out += cell;
-    if (++column_ == kColumns) {
-      out += '\n';
-      column_ = 0;
-    }
-  });
+  visible::AppendWrapped(out, text, column_, "\n");
   Send(out);
 }
 

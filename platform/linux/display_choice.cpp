@@ -9,6 +9,7 @@
 #include "platform/headless/null_display.h"
 #include "platform/headless/record_display.h"
 #include "platform/linux/key_queue.h"
+#include "platform/linux/notice_board.h"
 #include "platform/png/png_writer.h"
 #include "platform/terminal/terminal.h"
 #if GAV_HAVE_WINDOW
@@ -44,7 +45,7 @@ bool WindowIsTheDisplay(const Settings& settings) {
 }
 
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       KeyQueue& keyboard,
+                                       KeyQueue& keyboard, NoticeBoard& notices,
                                        std::unique_ptr<Console>* window_console) {
   switch (settings.display) {
     case DisplayKind::kNone:
@@ -76,11 +77,13 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
     std::fputs("gav: GAV_DISPLAY=terminal: there is no terminal; nothing is shown\n", stderr);
   }
   choices.push_back({"none", std::make_unique<NullDisplay>(), false});
-  return std::make_unique<FallbackDisplay>(std::move(choices));
+  return std::make_unique<FallbackDisplay>(
+      std::move(choices), [&notices](std::string_view line) { notices.Post(line); });
 #else
   (void)terminal;
   (void)keyboard;
   (void)window_console;
+  (void)notices;
   if (settings.display != DisplayKind::kAuto) {
     std::fputs("gav: this build has no window or terminal graphics; nothing is shown\n", stderr);
   }

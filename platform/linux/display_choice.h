@@ -12,18 +12,21 @@ namespace gav {
 
 class Terminal;
 class KeyQueue;
+class NoticeBoard;
 
 // True when the window shows graphics mode: GAV_DISPLAY=window, or auto
 // with a desktop (DISPLAY or WAYLAND_DISPLAY set) in a build that has it.
 bool WindowIsTheDisplay(const Settings& settings);
 
 // Nothing is opened here: a window or terminal graphics are tried when
-// graphics mode is first entered. When `window_console` is given, the window
-// is put first in the list even without a desktop, and `window_console`
-// receives the console on that same window: the window becomes the whole
-// monitor (null in a build without the window).
+// graphics mode is first entered. A display the user named that cannot be
+// had is posted on `notices` with the one that stands in. When
+// `window_console` is given, the window is put first in the list even
+// without a desktop, and `window_console` receives the console on that same
+// window: the window becomes the whole monitor (null in a build without the
+// window).
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       KeyQueue& keyboard,
+                                       KeyQueue& keyboard, NoticeBoard& notices,
                                        std::unique_ptr<Console>* window_console = nullptr);
 
 // The terminal graphics' own reading of a GAV_TERMINAL_SYMBOLS value (none in

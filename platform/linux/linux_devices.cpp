@@ -11,6 +11,7 @@
 #include "platform/linux/display_choice.h"
 #include "platform/linux/driver_search.h"
 #include "platform/linux/key_queue.h"
+#include "platform/linux/notice_board.h"
 #include "platform/linux/printer_choice.h"
 #include "platform/linux/settings.h"
 #include "platform/linux/speaker_choice.h"
@@ -43,8 +44,8 @@ class Bundle : public LinuxDevices {
         settings.console == ConsoleKind::kWindow ||
         (settings.console == ConsoleKind::kAuto && !terminal_ && WindowIsTheDisplay(settings));
     std::unique_ptr<Console> window;
-    display_ =
-        ChooseDisplay(settings, terminal_.get(), keyboard_, window_console ? &window : nullptr);
+    display_ = ChooseDisplay(settings, terminal_.get(), keyboard_, notices_,
+                             window_console ? &window : nullptr);
     console_ = std::make_unique<FallbackConsole>(std::move(window), std::move(below),
                                                  terminal_ ? "the terminal" : "standard error",
                                                  settings.console == ConsoleKind::kWindow);
@@ -74,6 +75,9 @@ class Bundle : public LinuxDevices {
   }
 
  private:
+  // First, so it is destroyed last: its notices come again after the
+  // terminal has been given back.
+  NoticeBoard notices_;
   std::unique_ptr<Terminal> terminal_;
   KeyQueue keyboard_;
   std::unique_ptr<FallbackConsole> console_;

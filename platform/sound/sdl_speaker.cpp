@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/quiet_sound_library.h"
+
 namespace gav {
 
 namespace {
@@ -20,6 +22,7 @@ constexpr int kLeadBuffers = 2;
 }  // namespace
 
 std::unique_ptr<SdlSpeaker> SdlSpeaker::TryOpen() {
+  SilenceSoundLibraryErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   SDL_AudioSpec wanted{};
   wanted.freq = kRequestedRate;

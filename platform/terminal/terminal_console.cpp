@@ -4,22 +4,11 @@
 #include "platform/terminal/terminal.h"
 
 namespace gav {
-namespace {
-constexpr int kColumns = 80;
-}  // namespace
 
 void TerminalConsole::Write(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  visible::ForEachCell(text, [&](std::string_view cell) {
-    out += cell;
-    // The 80 x 25 screen moved the cursor to the next line after its last
-    // column, whatever the host terminal's width.
-    if (++column_ == kColumns) {
-      out += terminal_.LineEnd();
-      column_ = 0;
-    }
-  });
+  visible::AppendWrapped(out, text, column_, terminal_.LineEnd());
   terminal_.WriteRaw(out);
 }
 

@@ -8,13 +8,21 @@
 
 namespace gav {
 
+// A byte shown as itself or its symbol fills its cell; a UTF-8 character is
+// drawn as its code page 437 glyph ('?' where the page lacks it) and fills as
+// many cells as it does on a terminal, so both consoles wrap alike.
 void TextScreen::Write(std::string_view text) {
-  visible::SplitCells(
-      text, [this](std::uint8_t byte) { Put(byte); },
-      [this](std::string_view character) {
-        const int byte = pc::CodePage437Byte(DecodeUtf8(character).code_point);
-        Put(byte >= 0 ? static_cast<std::uint8_t>(byte) : '?');
-      });
+  while (!text.empty()) {
+    const visible::ConsoleCharacter next = visible::NextCharacter(text);
+    if (next.length == 1) {
+      Put(static_cast<std::uint8_t>(text[0]));
+    } else if (next.cells > 0) {
+      const int byte = pc::CodePage437Byte(DecodeUtf8(text).code_point);
+      Put(byte >= 0 ? static_cast<std::uint8_t>(byte) : static_cast<std::uint8_t>('?'));
+      for (int cell = 1; cell < next.cells; ++cell) Put(' ');
+    }
+    text.remove_prefix(next.length);
+  }
 }
 
 void TextScreen::Put(std::uint8_t byte) {

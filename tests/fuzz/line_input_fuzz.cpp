@@ -3,11 +3,14 @@
 // a break request.
 //
 // The screen is checked as the user sees it: when a line ends, the cells
-// from the prompt to the cursor hold exactly the line returned, and
-// nothing typed and erased is left beyond it.
+// from the prompt to the cursor show exactly the line returned, as the
+// console shows any text (a wide character in two cells, a combining mark
+// with its letter), and nothing typed and erased is left beyond it.
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/pc/visible_text.h"
 #include "runtime/program_end.h"
 #include "shell/line_input.h"
 #include "tests/fakes/fakes.h"
@@ -17,19 +20,48 @@
 namespace gav::fuzz {
 namespace {
 
+// The shown form of a text, cell by cell: each cell holds what a character
+// sent there (the right half of a wide one holds nothing), a combining mark
+// joins the cell before it.
+class Cells {
+ public:
+  void Put(std::size_t cursor, const visible::ConsoleCharacter& character) {
+    Require(character.shown.find_first_of(kControls) == std::string_view::npos,
+            "a control byte echoed");
+    if (character.cells == 0) {
+      Require(cursor > 0, "a combining mark with nothing before it in the line");
+      cells_[cursor - 1] += character.shown;
+      return;
+    }
+    for (int cell = 0; cell < character.cells; ++cell) {
+      if (cursor + cell >= cells_.size()) cells_.resize(cursor + cell + 1);
+      cells_[cursor + cell] = cell == 0 ? std::string(character.shown) : std::string();
+    }
+  }
+  std::string Joined(std::size_t from, std::size_t to) const {
+    std::string text;
+    for (std::size_t cell = from; cell < to && cell < cells_.size(); ++cell) text += cells_[cell];
+    return text;
+  }
+  std::size_t Size() const { return cells_.size(); }
+  void Clear() { cells_.clear(); }
+
+ private:
+  static constexpr std::string_view kControls{
+      "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+      "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f",
+      33};
+  std::vector<std::string> cells_;
+};
+
 // One screen line from the prompt on; the cursor never leaves it.
 class LineScreen : public Console {
  public:
   void Write(std::string_view text) override {
-    for (const char c : text) {
-      Require(static_cast<std::uint8_t>(c) >= 0x20, "a control byte echoed");
-      if (cursor_ == cells.size()) {
-        cells += c;
-      } else {
-        cells[cursor_] = c;
-      }
-      ++cursor_;
-    }
+    visible::ForEachCharacter(text, [&](const visible::ConsoleCharacter& character) {
+      cells_.Put(cursor_, character);
+      cursor_ += static_cast<std::size_t>(character.cells);
+    });
   }
   void NewLine() override { ended = true; }
   void CursorBack() override {
@@ -39,19 +71,26 @@ class LineScreen : public Console {
   void ClearScreen() override { Require(false, "the line input cleared the screen"); }
 
   void Start() {
-    cells.clear();
+    cells_.Clear();
     cursor_ = 0;
     ended = false;
   }
-  std::string_view UpToCursor() const { return std::string_view(cells).substr(0, cursor_); }
-  std::string_view PastCursor() const { return std::string_view(cells).substr(cursor_); }
+  std::string UpToCursor() const { return cells_.Joined(0, cursor_); }
+  std::string PastCursor() const { return cells_.Joined(cursor_, cells_.Size()); }
 
-  std::string cells;
   bool ended = false;
 
  private:
+  Cells cells_;
   std::size_t cursor_ = 0;
 };
+
+// The line as the console shows it.
+std::string Shown(std::string_view line) {
+  std::string text;
+  visible::ForEachCell(line, [&](std::string_view shown) { text += shown; });
+  return text;
+}
 
 }  // namespace
 
@@ -67,12 +106,13 @@ void FuzzLineInput(std::span<const std::uint8_t> input) {
       const std::string line = ReadLine(port, buffer);
       ++lines;
       Require(screen.ended, "a line returned without its line end");
-      Require(line.size() <= kLineInputMaximum, "a line longer than 126 characters");
+      Require(visible::CellCount(line) <= kLineInputMaximum, "a line wider than 126 cells");
+      Require(line.size() <= kLineInputBytes, "a line longer than its buffer");
       Require(buffer.length == line.size(), "the buffer's length is not the line's");
       Require(buffer.bytes[line.size()] == 0x0D, "the line is not ended by CR in the buffer");
       for (const char c : line)
         Require(static_cast<std::uint8_t>(c) >= 0x20, "a control character in a line");
-      Require(screen.UpToCursor() == line, "the screen does not show the line returned");
+      Require(screen.UpToCursor() == Shown(line), "the screen does not show the line returned");
       Require(screen.PastCursor().find_first_not_of(' ') == std::string_view::npos,
               "an erased character is still on the screen");
       Require(lines <= input.size(), "a line without a key");

@@ -128,6 +128,24 @@ TEST(DirectoryListing, TwoNamesRightAlignedInSixteenColumns) {
   EXPECT_EQ(menu.globals->FileName, "PICS\\HOUSE.PIC");
 }
 
+TEST(DirectoryListing, Utf8NameKeepsItsNeighboursColumns) {
+  // "Ünïcødé 画.PIC" is 19 bytes and 14 cells (画 fills two): two blanks.
+  Menu menu;
+  menu.devices.directory.names = {"FACE.PIC", "\u00DCn\u00EFc\u00F8d\u00E9 \u753B.PIC",
+                                  "HOUSE.PIC"};
+  menu.devices.keyboard.Type("D\rHOUSE.PIC\r");
+  menu.Run();
+  EXPECT_EQ(menu.devices.console.transcript,
+            "Another file / Directory / Quit \r\n"
+            "Picture file drive or path : \r\n"
+            "\r\n"
+            "        FACE.PIC"
+            "  \u00DCn\u00EFc\u00F8d\u00E9 \u753B.PIC"
+            "       HOUSE.PIC"
+            "\r\n"
+            "Select one : HOUSE.PIC\r\n");
+}
+
 TEST(DirectoryListing, FiveNamesFillALineAndLeaveAnEmptyOne) {
   Menu menu;
   menu.devices.directory.names = {"A.PIC", "B.PIC", "C.PIC", "D.PIC", "E.PIC"};
@@ -194,6 +212,25 @@ TEST(RightAligned, BlanksUpToTheWidthAndNoneBeyond) {
   EXPECT_EQ(RightAligned("ABCDEFGH.PIC", 16), "    ABCDEFGH.PIC");
   EXPECT_EQ(RightAligned("ABCDEFGHIJKLMNOP", 16), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(RightAligned("ABCDEFGHIJKLMNOPQ", 16), "ABCDEFGHIJKLMNOPQ");
+}
+
+TEST(RightAligned, CountsCellsNotBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t blanks;
+  };
+  const Case cases[] = {
+      {"TwoByteLettersFillOneCellEach", "\u00DCN\u00CF.PIC", 9},  // ÜNÏ.PIC: 7 cells
+      {"WideCharactersFillTwo", "\u753B\u50CF.PIC", 8},           // 画像.PIC: 8 cells
+      {"DecomposedAccentFillsNone", "E\u0301TE\u0301.PIC", 9},    // ÉTÉ.PIC: 7 cells
+      {"InvalidBytesFillOneCellEach", "\xff\xe9.PIC", 10},        // two glyphs: 6 cells
+      {"WiderThanTheFieldGetsNone", std::string(8, '\0') + "\u753B\u753B\u753B\u753B", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RightAligned(c.text, 16), std::string(c.blanks, ' ') + c.text);
+  }
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ std::string Visible(std::string_view text) {
 }
 
 int Cells(std::string_view text) {
-  int count = 0;
-  visible::ForEachCell(text, [&](std::string_view) { ++count; });
-  return count;
+  return static_cast<int>(visible::CellCount(text));
 }
 
 struct VisibleCase {
@@ -43,7 +41,14 @@ const VisibleCase kVisibleCases[] = {
     {"LastControlBytes", "\x1c\x1d\x1e\x1f", "∟↔▲▼", 4},
     {"DeleteIsAHouse", "\x7f", "⌂", 1},
     {"NulIsABlankCell", std::string(1, '\0'), " ", 1},
-    {"Utf8NamePassesOneCellEach", "Bäume-日本.PIC", "Bäume-日本.PIC", 12},
+    {"Utf8NamePassesWideCharactersFillTwoCells", "Bäume-日本.PIC", "Bäume-日本.PIC", 14},
+    {"NameOfTheListingTest", "Ünïcødé 画.PIC", "Ünïcødé 画.PIC", 14},
+    {"DecomposedAccentsJoinTheirLetters", "U\u0308ni\u0308c\u00F8de\u0301.PIC",
+     "U\u0308ni\u0308c\u00F8de\u0301.PIC", 11},
+    {"FullwidthLettersAndEmojiFillTwo", "\uFF21\U0001F600", "\uFF21\U0001F600", 4},
+    {"ZeroWidthSpaceFillsNone", "a\u200Bb", "a\u200Bb", 2},
+    {"RightToLeftOverrideIsGlyphs", "\u202Egpj.PIC", "ΓÇ«gpj.PIC", 10},
+    {"LineSeparatorIsGlyphs", "\u2028", "ΓÇ¿", 3},
     {"Latin1ByteIsItsGlyph", "caf\xe9", "cafΘ", 4},
     {"LoneContinuationByteIsItsGlyph", "\x80", "Ç", 1},
     {"LastByteIsNoBreakSpace", "\xff", "\u00A0", 1},
@@ -127,6 +132,12 @@ const HeadlessCase kHeadlessCases[] = {
      }()},
     {"WrapCountsUtf8CharactersOnce", [](Console& c) { c.Write(std::string(79, 'x') + "éz"); },
      std::string(79, 'x') + "é\nz"},
+    {"WideCharacterThatNoLongerFitsGoesToTheNextLine",
+     [](Console& c) { c.Write(std::string(79, 'x') + "画z"); }, std::string(79, 'x') + "\n画z"},
+    {"WideCharacterInTheLastTwoCellsEndsTheLine",
+     [](Console& c) { c.Write(std::string(78, 'x') + "画z"); }, std::string(78, 'x') + "画\nz"},
+    {"CombiningMarkTakesNoColumn", [](Console& c) { c.Write(std::string(79, 'x') + "e\u0301z"); },
+     std::string(79, 'x') + "e\u0301\nz"},
     {"ColumnCarriesAcrossWrites",
      [](Console& c) {
        c.Write(std::string(50, 'a'));

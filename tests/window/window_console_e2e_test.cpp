@@ -307,11 +307,12 @@ TEST_F(WindowConsole, DirectoryListingInTheWindowAndASelectionTypedThere) {
   Type(id, "pics");
   Keys(id, "Return");
   // The fields in the order the directory gives the names, each right-aligned
-  // in 16 places by its length in bytes.
+  // in 16 cells (the box name's three characters fill one cell each).
   std::string fields;
   for (const auto& entry : fs::directory_iterator(folder_ / "pics")) {
     const std::string name = entry.path().filename().string();
-    fields += std::string(16 - name.size(), ' ') + (name == kBoxName ? kBoxCells : name);
+    const std::string shown = name == kBoxName ? kBoxCells : name;
+    fields += std::string(16 - shown.size(), ' ') + shown;
   }
   const std::vector<std::string> listing = {std::string(kMenu), "Picture file drive or path : pics",
                                             "", fields, "Select one : "};

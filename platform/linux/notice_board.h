@@ -1,0 +1,36 @@
+// Lines for the user on standard error that must survive the screen.
+//
+// A notice posted while gav runs (the display the user named cannot be had,
+// another stands in) goes to standard error at once, before the next display
+// takes the screen; but on a terminal that display then draws over it, and
+// leaving graphics mode clears the screen. So, when standard error is a
+// terminal, the board says each notice again when it is destroyed, which the
+// wiring arranges to be after the terminal is given back at the end of the
+// run: the line stays readable under the shell's prompt. Standard error
+// redirected to a file or a pipe keeps it once. Each line is "gav: " and
+// the notice.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gav {
+
+class NoticeBoard {
+ public:
+  // Writes to the given descriptor, standard error unless a test says otherwise.
+  explicit NoticeBoard(int descriptor = 2) : descriptor_(descriptor) {}
+  ~NoticeBoard();
+  NoticeBoard(const NoticeBoard&) = delete;
+  NoticeBoard& operator=(const NoticeBoard&) = delete;
+
+  void Post(std::string_view notice);
+
+ private:
+  void Write(std::string_view notice) const;
+  int descriptor_;
+  std::vector<std::string> posted_;
+};
+
+}  // namespace gav

@@ -1,0 +1,24 @@
+// The two options every Linux program answers, before anything else runs.
+//
+// Only the exact first arguments "--help" and "--version" are options; any
+// other argument ("-h", "--HELP", "--help=x" among them) is the picture's
+// path, as it always was. A picture named --help is opened as ./--help.
+//
+//   --help     the help text, the same lines gav writes on the console when
+//              started without a picture, each ended by LF
+//   --version  "gav VERSION" and LF
+//
+// Both go to standard output, not to the console, so they can be piped; the
+// terminal is never touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gav {
+
+// The text for standard output when the first argument is an option.
+std::optional<std::string> OptionText(std::string_view first_argument);
+
+}  // namespace gav

@@ -1,0 +1,80 @@
+// Notices go out once when posted and once more when the board goes.
+#include "platform/linux/notice_board.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+namespace gav {
+namespace {
+
+std::string ReadAvailable(int descriptor) {
+  std::string text;
+  char bytes[256];
+  for (ssize_t count; (count = ::read(descriptor, bytes, sizeof bytes)) > 0;)
+    text.append(bytes, static_cast<std::size_t>(count));
+  return text;
+}
+
+constexpr std::string_view kTwoNotices =
+    "gav: GAV_DISPLAY=window: no desktop; using terminal\ngav: second\n";
+
+void PostTwo(NoticeBoard& board) {
+  board.Post("GAV_DISPLAY=window: no desktop; using terminal");
+  board.Post("second");
+}
+
+TEST(NoticeBoard, OnATerminalEachNoticeAtOnceAndAgainAtTheEnd) {
+  int controller = -1;
+  int terminal = -1;
+  ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(terminal, &mode), 0);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+  ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &mode), 0);
+  {
+    NoticeBoard board(terminal);
+    PostTwo(board);
+    std::string now(kTwoNotices.size(), '\0');
+    ASSERT_EQ(::read(controller, now.data(), now.size()), static_cast<ssize_t>(now.size()));
+    EXPECT_EQ(now, kTwoNotices);
+  }
+  std::string again(kTwoNotices.size(), '\0');
+  ASSERT_EQ(::read(controller, again.data(), again.size()), static_cast<ssize_t>(again.size()));
+  EXPECT_EQ(again, kTwoNotices);
+  ::close(terminal);
+  ::close(controller);
+}
+
+TEST(NoticeBoard, RedirectedStandardErrorGetsEachNoticeOnce) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  {
+    NoticeBoard board(pipe_ends[1]);
+    PostTwo(board);
+  }
+  ::close(pipe_ends[1]);
+  EXPECT_EQ(ReadAvailable(pipe_ends[0]), kTwoNotices);
+  ::close(pipe_ends[0]);
+}
+
+TEST(NoticeBoard, NothingPostedSaysNothing) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  { NoticeBoard board(pipe_ends[1]); }
+  ::close(pipe_ends[1]);
+  EXPECT_EQ(ReadAvailable(pipe_ends[0]), "");
+  ::close(pipe_ends[0]);
+}
+
+TEST(NoticeBoard, ClosedDescriptorLosesTheLineAndGoesOn) {
+  NoticeBoard board(-1);
+  board.Post("lost");  // no crash, no exception
+}
+
+}  // namespace
+}  // namespace gav
