@@ -481,11 +481,15 @@ TEST_F(WindowVisit, ShowsThePageAndTheKeypadByItsNumLock) {
 }
 
 TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
-  PtySession& session = StartInWindow();
+  // F1 without a printer sounds the alert, which takes 150 ms of real time in
+  // a WAV recording: Esc and Q typed meanwhile are both in the window's queue
+  // when the viewing reads Esc, however slowly the desktop delivers them.
+  PtySession& session = Start(Options(
+      {{"GAV_DISPLAY", "window"}, {"GAV_SPEAKER", "wav:" + (folder_ / "alert.wav").string()}}));
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty()) << Printable(session.Output());
   // Q typed into the window after Esc is read by the menu: the program ends.
-  Keys(id, "Escape q", 0);
+  Keys(id, "F1 Escape q", 0);
   ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
   ExpectExit(0);
   EXPECT_TRUE(RunCommand("xdotool search --onlyvisible --name " + title_ + " 2>/dev/null").empty());
