@@ -112,12 +112,14 @@ int FixedParameters(std::uint8_t command) {
   }
 }
 
+// Drawing a page needs no warnings: a stream that is no printer stream
+// has millions.
+enum class Warnings { kSkip, kCollect };
+
 class Printer {
  public:
-  // Drawing a page needs no warnings: a stream that is no printer stream
-  // has millions.
-  Printer(std::span<const std::uint8_t> stream, DotSink& sink, bool warnings_wanted)
-      : stream_(stream), sink_(sink), warnings_wanted_(warnings_wanted) {}
+  Printer(std::span<const std::uint8_t> stream, DotSink& sink, Warnings warnings)
+      : stream_(stream), sink_(sink), warnings_(warnings) {}
 
   PrintedStream Run() {
     while (position_ < stream_.size()) {
@@ -161,7 +163,7 @@ class Printer {
   // the first one.
   template <typename MakeText>
   void Warn(std::size_t offset, const std::string& key, MakeText make_text) {
-    if (!warnings_wanted_) return;
+    if (warnings_ == Warnings::kSkip) return;
     const auto [known, added] = warning_of_key_.try_emplace(key, printed_.warnings.size());
     if (added) {
       printed_.warnings.push_back({offset, make_text()});
@@ -346,7 +348,7 @@ class Printer {
 
   std::span<const std::uint8_t> stream_;
   DotSink& sink_;
-  bool warnings_wanted_;
+  Warnings warnings_;
   PrintedStream printed_;
   std::map<std::string, std::size_t> warning_of_key_;
   std::size_t position_ = 0;
@@ -448,7 +450,7 @@ class NoSink : public DotSink {
 }  // namespace
 
 PrintedStream InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink) {
-  Printer printer(stream, sink, true);
+  Printer printer(stream, sink, Warnings::kCollect);
   return printer.Run();
 }
 
@@ -468,7 +470,7 @@ std::string WarningLine(const PreviewWarning& warning) {
 GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int page) {
   PaperSink paper(std::clamp(dpi, kMinPreviewDpi, kMaxPreviewDpi),
                   std::clamp(page, 1, kMaxPages) - 1);
-  Printer printer(stream, paper, false);
+  Printer printer(stream, paper, Warnings::kSkip);
   printer.Run();
   return paper.Paper();
 }

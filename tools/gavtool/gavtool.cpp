@@ -463,7 +463,8 @@ int Keys(const std::vector<std::string>& words) {
     return kExitSuccess;
   }
   NeedFiles(line, 0, "no file names");
-  return ShowKeys(line.flags.contains("--window"));
+  return ShowKeys(line.flags.contains("--window") ? KeySourceKind::kWindow
+                                                  : KeySourceKind::kTerminal);
 }
 
 }  // namespace

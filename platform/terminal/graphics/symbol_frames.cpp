@@ -117,7 +117,10 @@ int PaletteColour(TerminalColors colors, int raw) {
   return 0;
 }
 
-void AppendColour(std::string& sgr, TerminalColors colors, bool foreground, int colour) {
+enum class Layer { kForeground, kBackground };
+
+void AppendColour(std::string& sgr, TerminalColors colors, Layer layer, int colour) {
+  const bool foreground = layer == Layer::kForeground;
   if (!sgr.empty()) sgr += ';';
   switch (colors) {
     case TerminalColors::kTrueColor: {
@@ -172,11 +175,11 @@ class ColourWriter {
     if (!started_) sgr = "0";
     started_ = true;
     if (chosen.foreground != kAnyColour && chosen.foreground != foreground_) {
-      AppendColour(sgr, colors_, true, chosen.foreground);
+      AppendColour(sgr, colors_, Layer::kForeground, chosen.foreground);
       foreground_ = chosen.foreground;
     }
     if (chosen.background != kAnyColour && chosen.background != background_) {
-      AppendColour(sgr, colors_, false, chosen.background);
+      AppendColour(sgr, colors_, Layer::kBackground, chosen.background);
       background_ = chosen.background;
     }
     if (!sgr.empty()) out += "\033[" + sgr + "m";
