@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace gav::paper {
 namespace {
@@ -41,75 +42,45 @@ std::string Hex(std::uint8_t byte) {
 //   dpi:  60 120  120  240   80  72  90 144
 constexpr std::array<int, 8> kDensitySteps = {12, 6, 6, 3, 9, 10, 8, 5};
 
-// Parameter bytes after ESC x for the commands this printer skips; -1 where
-// the length depends on the parameters or the command is unknown.
-int FixedParameters(std::uint8_t command) {
-  switch (command) {
-    case '0':
-    case '1':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-    case '<':
-    case '=':
-    case '>':
-    case '#':
-    case 'E':
-    case 'F':
-    case 'G':
-    case 'H':
-    case 'M':
-    case 'O':
-    case 'P':
-    case 'T':
-    case 'g':
-    case 0x0E:
-    case 0x0F:
-      return 0;
-    case ' ':
-    case '!':
-    case '%':
-    case '+':
-    case '-':
-    case '/':
-    case 'A':
-    case 'I':
-    case 'J':
-    case 'N':
-    case 'Q':
-    case 'R':
-    case 'S':
-    case 'U':
-    case 'W':
-    case 'a':
-    case 'h':
-    case 'i':
-    case 'j':
-    case 'k':
-    case 'l':
-    case 'p':
-    case 'q':
-    case 'r':
-    case 's':
-    case 't':
-    case 'w':
-    case 'x':
-    case 0x19:
-      return 1;
-    case '$':
-    case '\\':
-    case '?':
-    case 'e':
-    case 'f':
-      return 2;
-    case ':':
-      return 3;
-    default:
-      return -1;
+// The commands this printer skips, by the parameter bytes that follow ESC x.
+struct SkippedCommands {
+  int parameters;
+  std::string_view commands;
+};
+constexpr std::array<SkippedCommands, 4> kSkippedCommands{{
+    {0, "01456789<=>#EFGHMOPTg\x0E\x0F"},
+    {1, " !%+-/AIJNQRSUWahijklpqrstwx\x19"},
+    {2, "$\\?ef"},
+    {3, ":"},
+}};
+
+// -1 where the length depends on the parameters or the command is unknown.
+using ParameterLengths = std::array<int, 256>;
+constexpr ParameterLengths MakeParameterLengths() {
+  ParameterLengths lengths{};
+  lengths.fill(-1);
+  for (const SkippedCommands& row : kSkippedCommands) {
+    for (const char command : row.commands) {
+      lengths[static_cast<std::uint8_t>(command)] = row.parameters;
+    }
   }
+  return lengths;
+}
+constexpr ParameterLengths kParameterLengths = MakeParameterLengths();
+
+constexpr bool EachCommandOnce() {
+  std::array<int, 256> seen{};
+  for (const SkippedCommands& row : kSkippedCommands) {
+    for (const char command : row.commands) {
+      if (++seen[static_cast<std::uint8_t>(command)] > 1) return false;
+    }
+  }
+  return true;
+}
+static_assert(EachCommandOnce());
+
+int FixedParameters(std::uint8_t command) {
+  return kParameterLengths[command];
 }
 
 // Drawing a page needs no warnings: a stream that is no printer stream

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -93,27 +94,81 @@ int HexDigit(char c) {
   return -1;
 }
 
+// One word a setting takes and what it means.
+template <typename Kind>
+struct Word {
+  std::string_view text;
+  Kind kind;
+};
+
+// A setting that names one of a few kinds: its variable, its words and what
+// the message says when a value is none of them.
+template <typename Kind, std::size_t kCount>
+struct WordSetting {
+  const char* variable;
+  std::array<Word<Kind>, kCount> words;
+  std::string_view expected;
+};
+
+// An empty GAV_DISPLAY or GAV_SPEAKER is auto; the prefixed forms
+// (record:DIR, wav:FILE) are read beside these.
+constexpr WordSetting<DisplayKind, 5> kDisplayWords{
+    "GAV_DISPLAY",
+    {{{"auto", DisplayKind::kAuto},
+      {"", DisplayKind::kAuto},
+      {"window", DisplayKind::kWindow},
+      {"terminal", DisplayKind::kTerminal},
+      {"none", DisplayKind::kNone}}},
+    "expected auto, window, terminal, record:DIR or none"};
+constexpr WordSetting<ConsoleKind, 2> kConsoleWords{
+    "GAV_CONSOLE",
+    {{{"terminal", ConsoleKind::kTerminal}, {"window", ConsoleKind::kWindow}}},
+    "expected terminal or window"};
+constexpr WordSetting<TerminalGraphics, 3> kGraphicsWords{
+    "GAV_TERMINAL_GRAPHICS",
+    {{{"sixel", TerminalGraphics::kSixel},
+      {"kitty", TerminalGraphics::kKitty},
+      {"symbols", TerminalGraphics::kSymbols}}},
+    "expected sixel, kitty or symbols"};
+constexpr WordSetting<TerminalColors, 4> kColorsWords{"GAV_TERMINAL_COLORS",
+                                                      {{{"truecolor", TerminalColors::kTrueColor},
+                                                        {"256", TerminalColors::kColors256},
+                                                        {"16", TerminalColors::kColors16},
+                                                        {"2", TerminalColors::kMonochrome}}},
+                                                      "expected truecolor, 256, 16 or 2"};
+constexpr WordSetting<PrinterFormat, 2> kPrinterFormatWords{
+    "GAV_PRINTER_FORMAT",
+    {{{"escp", PrinterFormat::kEscp}, {"page", PrinterFormat::kPage}}},
+    "expected escp or page"};
+constexpr WordSetting<SpeakerKind, 4> kSpeakerWords{"GAV_SPEAKER",
+                                                    {{{"auto", SpeakerKind::kAuto},
+                                                      {"", SpeakerKind::kAuto},
+                                                      {"bell", SpeakerKind::kBell},
+                                                      {"none", SpeakerKind::kNone}}},
+                                                    "expected auto, bell, none or wav:FILE"};
+
+// The kind `value` names; a value that names none is refused.
+template <typename Kind, std::size_t kCount>
+Kind KindOf(const WordSetting<Kind, kCount>& setting, std::string_view value) {
+  for (const Word<Kind>& word : setting.words) {
+    if (word.text == value) return word.kind;
+  }
+  Refuse(setting.variable, value, setting.expected);
+}
+
 }  // namespace
 
 Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_symbols) {
   Settings settings;
 
-  if (const auto value = Value(environment, "GAV_DISPLAY")) {
+  if (const auto value = Value(environment, kDisplayWords.variable)) {
     constexpr std::string_view kRecord = "record:";
-    if (*value == "auto" || value->empty()) {
-      settings.display = DisplayKind::kAuto;
-    } else if (*value == "window") {
-      settings.display = DisplayKind::kWindow;
-    } else if (*value == "terminal") {
-      settings.display = DisplayKind::kTerminal;
-    } else if (*value == "none") {
-      settings.display = DisplayKind::kNone;
-    } else if (value->starts_with(kRecord)) {
+    if (value->starts_with(kRecord)) {
       settings.display = DisplayKind::kRecord;
       settings.record_directory = std::string(value->substr(kRecord.size()));
-      PrepareRecordDirectory("GAV_DISPLAY", *value, settings.record_directory);
+      PrepareRecordDirectory(kDisplayWords.variable, *value, settings.record_directory);
     } else {
-      Refuse("GAV_DISPLAY", *value, "expected auto, window, terminal, record:DIR or none");
+      settings.display = KindOf(kDisplayWords, *value);
     }
   }
 
@@ -122,50 +177,27 @@ Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_
     settings.driver_path = std::string(*value);
   }
 
-  if (const auto value = Value(environment, "GAV_CONSOLE"); value && !value->empty()) {
-    if (*value == "terminal") {
-      settings.console = ConsoleKind::kTerminal;
-    } else if (*value == "window") {
-      settings.console = ConsoleKind::kWindow;
-    } else {
-      Refuse("GAV_CONSOLE", *value, "expected terminal or window");
-    }
+  if (const auto value = Value(environment, kConsoleWords.variable); value && !value->empty()) {
+    settings.console = KindOf(kConsoleWords, *value);
     // The window is the console only as the monitor that also shows the pictures.
     if (settings.console == ConsoleKind::kWindow && settings.display != DisplayKind::kAuto &&
         settings.display != DisplayKind::kWindow) {
-      Refuse("GAV_CONSOLE", *value, "the window console needs GAV_DISPLAY=window (or auto)");
+      Refuse(kConsoleWords.variable, *value,
+             "the window console needs GAV_DISPLAY=window (or auto)");
     }
 #if !GAV_HAVE_WINDOW
     if (settings.console == ConsoleKind::kWindow) {
-      Refuse("GAV_CONSOLE", *value, "this build has no window");
+      Refuse(kConsoleWords.variable, *value, "this build has no window");
     }
 #endif
   }
 
-  if (const auto value = Value(environment, "GAV_TERMINAL_GRAPHICS"); value && !value->empty()) {
-    if (*value == "sixel") {
-      settings.terminal_graphics = TerminalGraphics::kSixel;
-    } else if (*value == "kitty") {
-      settings.terminal_graphics = TerminalGraphics::kKitty;
-    } else if (*value == "symbols") {
-      settings.terminal_graphics = TerminalGraphics::kSymbols;
-    } else {
-      Refuse("GAV_TERMINAL_GRAPHICS", *value, "expected sixel, kitty or symbols");
-    }
+  if (const auto value = Value(environment, kGraphicsWords.variable); value && !value->empty()) {
+    settings.terminal_graphics = KindOf(kGraphicsWords, *value);
   }
 
-  if (const auto value = Value(environment, "GAV_TERMINAL_COLORS"); value && !value->empty()) {
-    if (*value == "truecolor") {
-      settings.terminal_colors = TerminalColors::kTrueColor;
-    } else if (*value == "256") {
-      settings.terminal_colors = TerminalColors::kColors256;
-    } else if (*value == "16") {
-      settings.terminal_colors = TerminalColors::kColors16;
-    } else if (*value == "2") {
-      settings.terminal_colors = TerminalColors::kMonochrome;
-    } else {
-      Refuse("GAV_TERMINAL_COLORS", *value, "expected truecolor, 256, 16 or 2");
-    }
+  if (const auto value = Value(environment, kColorsWords.variable); value && !value->empty()) {
+    settings.terminal_colors = KindOf(kColorsWords, *value);
   }
 
   if (const auto value = Value(environment, "GAV_TERMINAL_SYMBOLS"); value && !value->empty()) {
@@ -191,17 +223,12 @@ Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_
     }
   }
 
-  if (const auto value = Value(environment, "GAV_PRINTER_FORMAT"); value && !value->empty()) {
-    if (*value == "escp") {
-      settings.printer_format = PrinterFormat::kEscp;
-    } else if (*value == "page") {
-      if (!settings.printer_queue) {
-        Refuse("GAV_PRINTER_FORMAT", *value,
-               "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
-      }
-      settings.printer_format = PrinterFormat::kPage;
-    } else {
-      Refuse("GAV_PRINTER_FORMAT", *value, "expected escp or page");
+  if (const auto value = Value(environment, kPrinterFormatWords.variable);
+      value && !value->empty()) {
+    settings.printer_format = KindOf(kPrinterFormatWords, *value);
+    if (settings.printer_format == PrinterFormat::kPage && !settings.printer_queue) {
+      Refuse(kPrinterFormatWords.variable, *value,
+             "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
     }
   }
 
@@ -215,20 +242,14 @@ Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_
     settings.printer_status = static_cast<std::uint8_t>(high * 16 + low);
   }
 
-  if (const auto value = Value(environment, "GAV_SPEAKER")) {
+  if (const auto value = Value(environment, kSpeakerWords.variable)) {
     constexpr std::string_view kWav = "wav:";
-    if (*value == "auto" || value->empty()) {
-      settings.speaker = SpeakerKind::kAuto;
-    } else if (*value == "bell") {
-      settings.speaker = SpeakerKind::kBell;
-    } else if (*value == "none") {
-      settings.speaker = SpeakerKind::kNone;
-    } else if (value->starts_with(kWav)) {
+    if (value->starts_with(kWav)) {
       settings.speaker = SpeakerKind::kWav;
       settings.wav_path = std::string(value->substr(kWav.size()));
-      CheckWavPath("GAV_SPEAKER", *value, settings.wav_path);
+      CheckWavPath(kSpeakerWords.variable, *value, settings.wav_path);
     } else {
-      Refuse("GAV_SPEAKER", *value, "expected auto, bell, none or wav:FILE");
+      settings.speaker = KindOf(kSpeakerWords, *value);
     }
   }
 

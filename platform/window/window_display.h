@@ -107,6 +107,9 @@ class WindowDisplay : public Display, public KeySource {
  private:
   explicit WindowDisplay(KeySourceSlot slot) : slot_(std::move(slot)) {}
   void Create();
+  void StartVideo();
+  void OpenWindow();
+  void CreateRenderer();
   void Draw();
   void Destroy();
   bool CursorLitNow() const;
