@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "platform/pc/scan_codes.h"
 
@@ -148,7 +149,22 @@ void KeyDecoder::Feed(std::string_view bytes, DecodedInput& out) {
 void KeyDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
-  string_overflow_ = false;
+  overflow_ = false;
+}
+
+void KeyDecoder::Append(std::uint8_t byte, std::size_t limit) {
+  if (sequence_.size() < limit) {
+    sequence_ += static_cast<char>(byte);
+  } else {
+    overflow_ = true;
+  }
+}
+
+std::optional<std::string> KeyDecoder::EndSequence() {
+  std::optional<std::string> whole;
+  if (!overflow_) whole = std::move(sequence_);
+  Reset();
+  return whole;
 }
 
 void KeyDecoder::Ground(std::uint8_t byte, DecodedInput& out) {
@@ -200,11 +216,7 @@ void KeyDecoder::Take(std::uint8_t byte, DecodedInput& out) {
         sequence_ += '~';
         FinishCsi(out);
       } else if (IsParameter(byte) || IsIntermediate(byte)) {
-        if (sequence_.size() < kMaxSequence) {
-          sequence_ += static_cast<char>(byte);
-        } else {
-          string_overflow_ = true;
-        }
+        Append(byte, kMaxSequence);
       } else if (IsFinal(byte)) {
         sequence_ += static_cast<char>(byte);
         FinishCsi(out);
@@ -230,11 +242,7 @@ void KeyDecoder::Take(std::uint8_t byte, DecodedInput& out) {
 
     case State::kSs3:
       if (IsParameter(byte)) {
-        if (sequence_.size() < kMaxSequence) {
-          sequence_ += static_cast<char>(byte);
-        } else {
-          string_overflow_ = true;
-        }
+        Append(byte, kMaxSequence);
       } else if (IsFinal(byte)) {
         FinishSs3(byte, out);
       } else {
@@ -248,20 +256,16 @@ void KeyDecoder::Take(std::uint8_t byte, DecodedInput& out) {
         state_ = State::kStringEscape;
       } else if (byte == kBel && sequence_[1] == ']') {
         sequence_ += static_cast<char>(kBel);
-        if (!string_overflow_) out.replies.push_back(sequence_);
-        Reset();
-      } else if (sequence_.size() < kMaxString) {
-        sequence_ += static_cast<char>(byte);
+        if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
       } else {
-        string_overflow_ = true;
+        Append(byte, kMaxString);
       }
       return;
 
     case State::kStringEscape:
       if (byte == '\\') {
         sequence_ += "\x1b\\";
-        if (!string_overflow_) out.replies.push_back(sequence_);
-        Reset();
+        if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
       } else {
         // An ESC that is no string terminator ends the string unfinished.
         Reset();
@@ -274,10 +278,9 @@ void KeyDecoder::Take(std::uint8_t byte, DecodedInput& out) {
 }
 
 void KeyDecoder::FinishCsi(DecodedInput& out) {
-  const bool overflow = string_overflow_;
-  const std::string sequence = sequence_;
-  Reset();
-  if (overflow) return;
+  const std::optional<std::string> whole = EndSequence();
+  if (!whole) return;
+  const std::string& sequence = *whole;
   const char final_byte = sequence.back();
   const bool private_marker = sequence.size() > 3 && IsPrivateMarker(sequence[2]);
   if (private_marker || final_byte == 'c' || final_byte == 't' || final_byte == 'n' ||
@@ -310,9 +313,7 @@ void KeyDecoder::FinishCsi(DecodedInput& out) {
 }
 
 void KeyDecoder::FinishSs3(std::uint8_t final_byte, DecodedInput& out) {
-  const bool overflow = string_overflow_;
-  Reset();
-  if (overflow) return;
+  if (!EndSequence()) return;
   for (const FinalKey& key : kSs3FinalKeys) {
     if (static_cast<std::uint8_t>(key.final_byte) == final_byte) {
       Extended(key.scan_code, out);
