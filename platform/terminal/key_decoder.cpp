@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/pc/scan_codes.h"
@@ -53,13 +55,12 @@ struct FinalKey {
   char final_byte;
   std::uint8_t scan_code;
 };
-constexpr std::array<FinalKey, 12> kCsiFinalKeys = {{
+constexpr std::array<FinalKey, 11> kFinalKeys = {{
     {'A', scan::kUp},
     {'B', scan::kDown},
     {'C', scan::kRight},
     {'D', scan::kLeft},
     {'E', scan::kPad5},
-    {'G', scan::kPad5},
     {'H', scan::kHome},
     {'F', scan::kEnd},
     {'P', scan::kF1},
@@ -67,23 +68,25 @@ constexpr std::array<FinalKey, 12> kCsiFinalKeys = {{
     {'R', scan::kF3},
     {'S', scan::kF4},
 }};
-constexpr std::array<FinalKey, 15> kSs3FinalKeys = {{
-    {'A', scan::kUp},
-    {'B', scan::kDown},
-    {'C', scan::kRight},
-    {'D', scan::kLeft},
-    {'E', scan::kPad5},
-    {'H', scan::kHome},
-    {'F', scan::kEnd},
-    {'P', scan::kF1},
-    {'Q', scan::kF2},
-    {'R', scan::kF3},
-    {'S', scan::kF4},
+constexpr std::array<FinalKey, 1> kCsiOnlyFinalKeys = {{{'G', scan::kPad5}}};
+constexpr std::array<FinalKey, 4> kSs3OnlyFinalKeys = {{
     {'a', scan::kUp},
     {'b', scan::kDown},
     {'c', scan::kRight},
     {'d', scan::kLeft},
 }};
+
+// The scan code a final names, in kFinalKeys or in the rows only one
+// introducer has.
+std::optional<std::uint8_t> FinalKeyScanCode(std::uint8_t final_byte,
+                                             std::span<const FinalKey> own_keys) {
+  for (const std::span<const FinalKey> keys : {std::span<const FinalKey>(kFinalKeys), own_keys}) {
+    for (const FinalKey& key : keys) {
+      if (static_cast<std::uint8_t>(key.final_byte) == final_byte) return key.scan_code;
+    }
+  }
+  return std::nullopt;
+}
 // The keypad in application mode (left on by another program): SS3 and the
 // character the key has with NumLock on.
 struct Ss3Character {
@@ -304,21 +307,17 @@ void KeyDecoder::FinishCsi(DecodedInput& out) {
     Extended(scan::kShiftTab, out);
     return;
   }
-  for (const FinalKey& key : kCsiFinalKeys) {
-    if (key.final_byte == final_byte) {
-      Extended(key.scan_code, out);
-      return;
-    }
+  if (const auto final_key =
+          FinalKeyScanCode(static_cast<std::uint8_t>(final_byte), kCsiOnlyFinalKeys)) {
+    Extended(*final_key, out);
   }
 }
 
 void KeyDecoder::FinishSs3(std::uint8_t final_byte, DecodedInput& out) {
   if (!EndSequence()) return;
-  for (const FinalKey& key : kSs3FinalKeys) {
-    if (static_cast<std::uint8_t>(key.final_byte) == final_byte) {
-      Extended(key.scan_code, out);
-      return;
-    }
+  if (const auto final_key = FinalKeyScanCode(final_byte, kSs3OnlyFinalKeys)) {
+    Extended(*final_key, out);
+    return;
   }
   for (const Ss3Character& key : kSs3Characters) {
     if (static_cast<std::uint8_t>(key.final_byte) == final_byte) {
