@@ -228,9 +228,9 @@ void WindowDisplay::DrawText() {
   text_drawn_at_ = std::chrono::steady_clock::now();
 }
 
-bool WindowDisplay::CursorLitNow() const {
+CursorPhase WindowDisplay::CursorNow() const {
   const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
-  return (elapsed / kBlinkHalfPeriod) % 2 == 0;
+  return (elapsed / kBlinkHalfPeriod) % 2 == 0 ? CursorPhase::kLit : CursorPhase::kDark;
 }
 
 void WindowDisplay::RenderText() {
@@ -238,8 +238,8 @@ void WindowDisplay::RenderText() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(text_texture_, nullptr, &pixels, &pitch) != 0) return;
-  cursor_drawn_lit_ = CursorLitNow();
-  ExpandTextScreen(text_, cursor_drawn_lit_, static_cast<std::uint32_t*>(pixels), pitch);
+  cursor_drawn_ = CursorNow();
+  ExpandTextScreen(text_, cursor_drawn_, static_cast<std::uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(text_texture_);
 }
 
@@ -254,7 +254,7 @@ int WindowDisplay::WaitLimitMs() {
 }
 
 void WindowDisplay::Idle() {
-  if (InTextMode() && (text_pending_ || CursorLitNow() != cursor_drawn_lit_)) DrawText();
+  if (InTextMode() && (text_pending_ || CursorNow() != cursor_drawn_)) DrawText();
 }
 
 void WindowDisplay::Present(const HerculesPage& page) {

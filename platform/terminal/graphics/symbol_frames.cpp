@@ -201,8 +201,9 @@ class ColourWriter {
 
 }  // namespace
 
-std::string DefaultSymbols(TerminalColors colors, bool linux_console) {
-  std::string symbols = linux_console ? "space+solid+half" : "space+solid+half+quad";
+std::string DefaultSymbols(TerminalColors colors, TerminalKind terminal) {
+  std::string symbols =
+      terminal == TerminalKind::kLinuxConsole ? "space+solid+half" : "space+solid+half+quad";
   if (colors == TerminalColors::kColors16 || colors == TerminalColors::kMonochrome) {
     symbols += "+stipple";
   }
@@ -233,19 +234,20 @@ struct SymbolEncoder::Library {
 };
 
 SymbolEncoder::SymbolEncoder(TerminalColors colors, const std::string& selectors,
-                             bool linux_console)
+                             TerminalKind terminal)
     : colors_(colors),
       complements_(selectors.empty()),
-      dark_backgrounds_only_(linux_console && colors == TerminalColors::kColors16),
+      dark_backgrounds_only_(terminal == TerminalKind::kLinuxConsole &&
+                             colors == TerminalColors::kColors16),
       library_(std::make_unique<Library>()) {
   library_->symbols = chafa_symbol_map_new();
-  const std::string chosen = selectors.empty() ? DefaultSymbols(colors, linux_console) : selectors;
+  const std::string chosen = selectors.empty() ? DefaultSymbols(colors, terminal) : selectors;
   if (!chafa_symbol_map_apply_selectors(library_->symbols, chosen.c_str(), nullptr)) {
     // Checked with the settings already; a set libchafa refuses here falls back to the default.
     chafa_symbol_map_unref(library_->symbols);
     library_->symbols = chafa_symbol_map_new();
-    chafa_symbol_map_apply_selectors(library_->symbols,
-                                     DefaultSymbols(colors, linux_console).c_str(), nullptr);
+    chafa_symbol_map_apply_selectors(library_->symbols, DefaultSymbols(colors, terminal).c_str(),
+                                     nullptr);
     complements_ = true;
   }
 }

@@ -141,8 +141,9 @@ void TerminalDisplay::Choose() {
   if (graphics_ == TerminalGraphics::kSymbols) {
     ColourFacts facts = ColourFactsFromEnvironment(style_.colors);
     facts.ansi_colour_answered = answers_.ansi_colour;
-    symbols_ = std::make_unique<SymbolEncoder>(ChooseColours(facts), style_.symbols.value_or(""),
-                                               facts.term == "linux");
+    symbols_ = std::make_unique<SymbolEncoder>(
+        ChooseColours(facts), style_.symbols.value_or(""),
+        facts.term == "linux" ? TerminalKind::kLinuxConsole : TerminalKind::kEmulator);
   }
 }
 
