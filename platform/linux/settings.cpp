@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/linux/linux_devices.h"
 
@@ -156,103 +157,121 @@ Kind KindOf(const WordSetting<Kind, kCount>& setting, std::string_view value) {
   Refuse(setting.variable, value, setting.expected);
 }
 
+// A value that is set and not empty; an empty one leaves most settings as if unset.
+std::optional<std::string_view> NonEmptyValue(const Environment& environment, const char* name) {
+  const auto value = Value(environment, name);
+  if (!value || value->empty()) return std::nullopt;
+  return value;
+}
+
+void ReadDisplay(std::string_view value, Settings& settings) {
+  constexpr std::string_view kRecord = "record:";
+  if (!value.starts_with(kRecord)) {
+    settings.display = KindOf(kDisplayWords, value);
+    return;
+  }
+  settings.display = DisplayKind::kRecord;
+  settings.record_directory = std::string(value.substr(kRecord.size()));
+  PrepareRecordDirectory(kDisplayWords.variable, value, settings.record_directory);
+}
+
+void ReadConsole(std::string_view value, Settings& settings) {
+  settings.console = KindOf(kConsoleWords, value);
+  // The window is the console only as the monitor that also shows the pictures.
+  if (settings.console == ConsoleKind::kWindow && settings.display != DisplayKind::kAuto &&
+      settings.display != DisplayKind::kWindow) {
+    Refuse(kConsoleWords.variable, value, "the window console needs GAV_DISPLAY=window (or auto)");
+  }
+#if !GAV_HAVE_WINDOW
+  if (settings.console == ConsoleKind::kWindow) {
+    Refuse(kConsoleWords.variable, value, "this build has no window");
+  }
+#endif
+}
+
+void ReadSymbols(std::string_view value, const SymbolsCheck& check_symbols, Settings& settings) {
+  std::string selectors(value);
+  if (check_symbols) {
+    const std::string complaint = check_symbols(selectors);
+    if (!complaint.empty()) Refuse("GAV_TERMINAL_SYMBOLS", value, complaint);
+  }
+  settings.terminal_symbols = std::move(selectors);
+}
+
+void ReadPrinter(std::string_view value, Settings& settings) {
+  constexpr std::string_view kCups = "cups:";
+  if (!value.starts_with(kCups)) {
+    settings.printer_path = std::string(value);
+    return;
+  }
+  const std::string_view queue = value.substr(kCups.size());
+  if (!IsQueueName(queue)) {
+    Refuse("GAV_PRINTER", value,
+           "a queue name is up to 127 printable characters without blanks, / \\ # ' or \"");
+  }
+  settings.printer_queue = std::string(queue);
+}
+
+void ReadPrinterFormat(std::string_view value, Settings& settings) {
+  settings.printer_format = KindOf(kPrinterFormatWords, value);
+  if (settings.printer_format == PrinterFormat::kPage && !settings.printer_queue) {
+    Refuse(kPrinterFormatWords.variable, value,
+           "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
+  }
+}
+
+void ReadPrinterStatus(std::string_view value, Settings& settings) {
+  const int high = value.size() == 2 ? HexDigit(value[0]) : -1;
+  const int low = value.size() == 2 ? HexDigit(value[1]) : -1;
+  if (high < 0 || low < 0) {
+    Refuse("GAV_PRINTER_STATUS", value,
+           "expected a status byte as two hex digits, such as 90 or 08");
+  }
+  settings.printer_status = static_cast<std::uint8_t>(high * 16 + low);
+}
+
+void ReadSpeaker(std::string_view value, Settings& settings) {
+  constexpr std::string_view kWav = "wav:";
+  if (!value.starts_with(kWav)) {
+    settings.speaker = KindOf(kSpeakerWords, value);
+    return;
+  }
+  settings.speaker = SpeakerKind::kWav;
+  settings.wav_path = std::string(value.substr(kWav.size()));
+  CheckWavPath(kSpeakerWords.variable, value, settings.wav_path);
+}
+
 }  // namespace
 
+// GAV_CONSOLE is read after GAV_DISPLAY and GAV_PRINTER_FORMAT after
+// GAV_PRINTER: each is checked against the one before it.
 Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_symbols) {
   Settings settings;
-
-  if (const auto value = Value(environment, kDisplayWords.variable)) {
-    constexpr std::string_view kRecord = "record:";
-    if (value->starts_with(kRecord)) {
-      settings.display = DisplayKind::kRecord;
-      settings.record_directory = std::string(value->substr(kRecord.size()));
-      PrepareRecordDirectory(kDisplayWords.variable, *value, settings.record_directory);
-    } else {
-      settings.display = KindOf(kDisplayWords, *value);
-    }
-  }
-
+  if (const auto value = Value(environment, kDisplayWords.variable)) ReadDisplay(*value, settings);
   // Every value is a usable list: a folder that is not there finds no driver.
   if (const auto value = Value(environment, "GAV_DRIVER_PATH")) {
     settings.driver_path = std::string(*value);
   }
-
-  if (const auto value = Value(environment, kConsoleWords.variable); value && !value->empty()) {
-    settings.console = KindOf(kConsoleWords, *value);
-    // The window is the console only as the monitor that also shows the pictures.
-    if (settings.console == ConsoleKind::kWindow && settings.display != DisplayKind::kAuto &&
-        settings.display != DisplayKind::kWindow) {
-      Refuse(kConsoleWords.variable, *value,
-             "the window console needs GAV_DISPLAY=window (or auto)");
-    }
-#if !GAV_HAVE_WINDOW
-    if (settings.console == ConsoleKind::kWindow) {
-      Refuse(kConsoleWords.variable, *value, "this build has no window");
-    }
-#endif
+  if (const auto value = NonEmptyValue(environment, kConsoleWords.variable)) {
+    ReadConsole(*value, settings);
   }
-
-  if (const auto value = Value(environment, kGraphicsWords.variable); value && !value->empty()) {
+  if (const auto value = NonEmptyValue(environment, kGraphicsWords.variable)) {
     settings.terminal_graphics = KindOf(kGraphicsWords, *value);
   }
-
-  if (const auto value = Value(environment, kColorsWords.variable); value && !value->empty()) {
+  if (const auto value = NonEmptyValue(environment, kColorsWords.variable)) {
     settings.terminal_colors = KindOf(kColorsWords, *value);
   }
-
-  if (const auto value = Value(environment, "GAV_TERMINAL_SYMBOLS"); value && !value->empty()) {
-    std::string selectors(*value);
-    if (check_symbols) {
-      const std::string complaint = check_symbols(selectors);
-      if (!complaint.empty()) Refuse("GAV_TERMINAL_SYMBOLS", *value, complaint);
-    }
-    settings.terminal_symbols = std::move(selectors);
+  if (const auto value = NonEmptyValue(environment, "GAV_TERMINAL_SYMBOLS")) {
+    ReadSymbols(*value, check_symbols, settings);
   }
-
-  if (const auto value = Value(environment, "GAV_PRINTER"); value && !value->empty()) {
-    constexpr std::string_view kCups = "cups:";
-    if (value->starts_with(kCups)) {
-      const std::string_view queue = value->substr(kCups.size());
-      if (!IsQueueName(queue)) {
-        Refuse("GAV_PRINTER", *value,
-               "a queue name is up to 127 printable characters without blanks, / \\ # ' or \"");
-      }
-      settings.printer_queue = std::string(queue);
-    } else {
-      settings.printer_path = std::string(*value);
-    }
+  if (const auto value = NonEmptyValue(environment, "GAV_PRINTER")) ReadPrinter(*value, settings);
+  if (const auto value = NonEmptyValue(environment, kPrinterFormatWords.variable)) {
+    ReadPrinterFormat(*value, settings);
   }
-
-  if (const auto value = Value(environment, kPrinterFormatWords.variable);
-      value && !value->empty()) {
-    settings.printer_format = KindOf(kPrinterFormatWords, *value);
-    if (settings.printer_format == PrinterFormat::kPage && !settings.printer_queue) {
-      Refuse(kPrinterFormatWords.variable, *value,
-             "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
-    }
+  if (const auto value = NonEmptyValue(environment, "GAV_PRINTER_STATUS")) {
+    ReadPrinterStatus(*value, settings);
   }
-
-  if (const auto value = Value(environment, "GAV_PRINTER_STATUS"); value && !value->empty()) {
-    const int high = value->size() == 2 ? HexDigit((*value)[0]) : -1;
-    const int low = value->size() == 2 ? HexDigit((*value)[1]) : -1;
-    if (high < 0 || low < 0) {
-      Refuse("GAV_PRINTER_STATUS", *value,
-             "expected a status byte as two hex digits, such as 90 or 08");
-    }
-    settings.printer_status = static_cast<std::uint8_t>(high * 16 + low);
-  }
-
-  if (const auto value = Value(environment, kSpeakerWords.variable)) {
-    constexpr std::string_view kWav = "wav:";
-    if (value->starts_with(kWav)) {
-      settings.speaker = SpeakerKind::kWav;
-      settings.wav_path = std::string(value->substr(kWav.size()));
-      CheckWavPath(kSpeakerWords.variable, *value, settings.wav_path);
-    } else {
-      settings.speaker = KindOf(kSpeakerWords, *value);
-    }
-  }
-
+  if (const auto value = Value(environment, kSpeakerWords.variable)) ReadSpeaker(*value, settings);
   return settings;
 }
 

@@ -184,99 +184,109 @@ void KeyDecoder::Ground(std::uint8_t byte, DecodedInput& out) {
 void KeyDecoder::Take(std::uint8_t byte, DecodedInput& out) {
   switch (state_) {
     case State::kGround:
-      Ground(byte, out);
-      return;
-
+      return Ground(byte, out);
     case State::kEscape:
-      if (byte == '[') {
-        state_ = State::kCsi;
-        sequence_ += '[';
-      } else if (byte == 'O') {
-        state_ = State::kSs3;
-        sequence_ += 'O';
-      } else if (byte == '_' || byte == ']') {
-        state_ = State::kString;
-        sequence_ += static_cast<char>(byte);
-      } else if (byte == kEsc) {
-        out.keys.push_back(kEsc);  // the first Esc stood alone; the second may begin more
-      } else if (IsLetter(byte)) {
-        Extended(pc::LetterScanCode(static_cast<char>(byte & ~0x20)), out);
-        Reset();
-      } else {
-        out.keys.push_back(kEsc);
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-
-    case State::kCsi: {
-      const bool private_marker = sequence_.size() > 2 && IsPrivateMarker(sequence_[2]);
-      if (sequence_.size() == 2 && byte == '[') {
-        state_ = State::kLinuxFunction;
-        sequence_ += '[';
-      } else if (byte == '$' && !private_marker && sequence_.size() > 2) {
-        // rxvt's shifted keys end in $, which is otherwise an intermediate byte.
-        sequence_ += '~';
-        FinishCsi(out);
-      } else if (IsParameter(byte) || IsIntermediate(byte)) {
-        Append(byte, kMaxSequence);
-      } else if (IsFinal(byte)) {
-        sequence_ += static_cast<char>(byte);
-        FinishCsi(out);
-      } else {
-        // A control character or a high byte breaks the sequence off.
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-    }
-
+      return AfterEscape(byte, out);
+    case State::kCsi:
+      return InCsi(byte, out);
     case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E') {
-        Extended(static_cast<std::uint8_t>(scan::kF1 + (byte - 'A')), out);
-        Reset();
-      } else if (IsFinal(byte) || IsParameter(byte) || IsIntermediate(byte)) {
-        Reset();
-      } else {
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-
+      return InLinuxFunction(byte, out);
     case State::kSs3:
-      if (IsParameter(byte)) {
-        Append(byte, kMaxSequence);
-      } else if (IsFinal(byte)) {
-        FinishSs3(byte, out);
-      } else {
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-
+      return InSs3(byte, out);
     case State::kString:
-      if (byte == kEsc) {
-        state_ = State::kStringEscape;
-      } else if (byte == kBel && sequence_[1] == ']') {
-        sequence_ += static_cast<char>(kBel);
-        if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
-      } else {
-        Append(byte, kMaxString);
-      }
-      return;
-
+      return InString(byte, out);
     case State::kStringEscape:
-      if (byte == '\\') {
-        sequence_ += "\x1b\\";
-        if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
-      } else {
-        // An ESC that is no string terminator ends the string unfinished.
-        Reset();
-        state_ = State::kEscape;
-        sequence_.assign(1, static_cast<char>(kEsc));
-        Take(byte, out);
-      }
-      return;
+      return AfterStringEscape(byte, out);
+  }
+}
+
+void KeyDecoder::AfterEscape(std::uint8_t byte, DecodedInput& out) {
+  if (byte == '[') {
+    state_ = State::kCsi;
+    sequence_ += '[';
+  } else if (byte == 'O') {
+    state_ = State::kSs3;
+    sequence_ += 'O';
+  } else if (byte == '_' || byte == ']') {
+    state_ = State::kString;
+    sequence_ += static_cast<char>(byte);
+  } else if (byte == kEsc) {
+    out.keys.push_back(kEsc);  // the first Esc stood alone; the second may begin more
+  } else if (IsLetter(byte)) {
+    Extended(pc::LetterScanCode(static_cast<char>(byte & ~0x20)), out);
+    Reset();
+  } else {
+    out.keys.push_back(kEsc);
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InCsi(std::uint8_t byte, DecodedInput& out) {
+  const bool private_marker = sequence_.size() > 2 && IsPrivateMarker(sequence_[2]);
+  if (sequence_.size() == 2 && byte == '[') {
+    state_ = State::kLinuxFunction;
+    sequence_ += '[';
+  } else if (byte == '$' && !private_marker && sequence_.size() > 2) {
+    // rxvt's shifted keys end in $, which is otherwise an intermediate byte.
+    sequence_ += '~';
+    FinishCsi(out);
+  } else if (IsParameter(byte) || IsIntermediate(byte)) {
+    Append(byte, kMaxSequence);
+  } else if (IsFinal(byte)) {
+    sequence_ += static_cast<char>(byte);
+    FinishCsi(out);
+  } else {
+    // A control character or a high byte breaks the sequence off.
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InLinuxFunction(std::uint8_t byte, DecodedInput& out) {
+  if (byte >= 'A' && byte <= 'E') {
+    Extended(static_cast<std::uint8_t>(scan::kF1 + (byte - 'A')), out);
+    Reset();
+  } else if (IsFinal(byte) || IsParameter(byte) || IsIntermediate(byte)) {
+    Reset();
+  } else {
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InSs3(std::uint8_t byte, DecodedInput& out) {
+  if (IsParameter(byte)) {
+    Append(byte, kMaxSequence);
+  } else if (IsFinal(byte)) {
+    FinishSs3(byte, out);
+  } else {
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InString(std::uint8_t byte, DecodedInput& out) {
+  if (byte == kEsc) {
+    state_ = State::kStringEscape;
+  } else if (byte == kBel && sequence_[1] == ']') {
+    sequence_ += static_cast<char>(kBel);
+    if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
+  } else {
+    Append(byte, kMaxString);
+  }
+}
+
+void KeyDecoder::AfterStringEscape(std::uint8_t byte, DecodedInput& out) {
+  if (byte == '\\') {
+    sequence_ += "\x1b\\";
+    if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
+  } else {
+    // An ESC that is no string terminator ends the string unfinished.
+    Reset();
+    state_ = State::kEscape;
+    sequence_.assign(1, static_cast<char>(kEsc));
+    Take(byte, out);
   }
 }
 

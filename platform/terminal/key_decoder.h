@@ -58,6 +58,12 @@ class KeyDecoder {
  private:
   enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3, kString, kStringEscape };
   void Take(std::uint8_t byte, DecodedInput& out);
+  void AfterEscape(std::uint8_t byte, DecodedInput& out);
+  void InCsi(std::uint8_t byte, DecodedInput& out);
+  void InLinuxFunction(std::uint8_t byte, DecodedInput& out);
+  void InSs3(std::uint8_t byte, DecodedInput& out);
+  void InString(std::uint8_t byte, DecodedInput& out);
+  void AfterStringEscape(std::uint8_t byte, DecodedInput& out);
   // Adds a byte to the sequence, or marks it overlong once it holds `limit`.
   void Append(std::uint8_t byte, std::size_t limit);
   // Ends the sequence: its bytes, or nothing when it ran over its limit.
