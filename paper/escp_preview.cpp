@@ -195,31 +195,14 @@ class Printer {
         return BitImage(start, name, 4, kDensitySteps[2], 1);
       case 'Z':
         return BitImage(start, name, 4, kDensitySteps[3], 1);
-      case '*': {
-        if (Left() < 3) return EndsInside(start, name);
-        const std::uint8_t density = stream_[start + 2];
-        const std::string full_name = name + " " + std::to_string(density);
-        if (density < kDensitySteps.size())
-          return BitImage(start, full_name, 5, kDensitySteps[density], 1);
-        // 24-pin densities carry 3 bytes a column, the 48-dot ones 6.
-        int bytes_per_column = 1;
-        if (density == 32 || density == 33 || density == 38 || density == 39 || density == 40)
-          bytes_per_column = 3;
-        if (density == 71 || density == 72 || density == 73) bytes_per_column = 6;
-        return BitImage(start, full_name, 5, 0, bytes_per_column);
-      }
+      case '*':
+        return SelectedBitImage(start, name);
       case '^':
         // 9-pin graphics: m nL nH, then two bytes a column.
         if (Left() < 5) return EndsInside(start, name);
         return BitImage(start, name, 5, 0, 2);
-      case '(': {
-        // ESC ( c nL nH and n bytes; cut before c, the command has no class to name.
-        if (Left() < 3) return EndsInside(start, name);
-        const std::string full_name = name + " " + ByteName(stream_[start + 2]);
-        if (Left() < 5) return EndsInside(start, full_name);
-        const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
-        return Skip(start, full_name, 5 + count, name);
-      }
+      case '(':
+        return SkipClassed(start, name);
       case 'C':
         // ESC C n (lines) or ESC C 0 n (inches).
         if (Left() < 3) return EndsInside(start, name);
@@ -228,18 +211,46 @@ class Printer {
       case 'D':
       case 'b':
         return SkipToNul(start, name, command == 'b' ? 3 : 2);
-      default: {
-        const int parameters = FixedParameters(command);
-        if (parameters < 0) {
-          Warn(start, "unknown", [&] {
-            return "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")";
-          });
-          position_ += 2;
-          return;
-        }
-        return Skip(start, name, 2 + static_cast<std::size_t>(parameters));
-      }
+      default:
+        return SkipFixed(start, name, command);
     }
+  }
+
+  // ESC * m nL nH: the 8-pin densities print; the others are skipped whole.
+  void SelectedBitImage(std::size_t start, const std::string& name) {
+    if (Left() < 3) return EndsInside(start, name);
+    const std::uint8_t density = stream_[start + 2];
+    const std::string full_name = name + " " + std::to_string(density);
+    if (density < kDensitySteps.size())
+      return BitImage(start, full_name, 5, kDensitySteps[density], 1);
+    // 24-pin densities carry 3 bytes a column, the 48-dot ones 6.
+    int bytes_per_column = 1;
+    if (density == 32 || density == 33 || density == 38 || density == 39 || density == 40)
+      bytes_per_column = 3;
+    if (density == 71 || density == 72 || density == 73) bytes_per_column = 6;
+    return BitImage(start, full_name, 5, 0, bytes_per_column);
+  }
+
+  // ESC ( c nL nH and n bytes; cut before c, the command has no class to name.
+  void SkipClassed(std::size_t start, const std::string& name) {
+    if (Left() < 3) return EndsInside(start, name);
+    const std::string full_name = name + " " + ByteName(stream_[start + 2]);
+    if (Left() < 5) return EndsInside(start, full_name);
+    const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
+    return Skip(start, full_name, 5 + count, name);
+  }
+
+  // The commands of kSkippedCommands, and a warning for any other.
+  void SkipFixed(std::size_t start, const std::string& name, std::uint8_t command) {
+    const int parameters = FixedParameters(command);
+    if (parameters < 0) {
+      Warn(start, "unknown", [&] {
+        return "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")";
+      });
+      position_ += 2;
+      return;
+    }
+    return Skip(start, name, 2 + static_cast<std::size_t>(parameters));
   }
 
   // `key` gathers the warnings: ESC ( is one command whatever its class.

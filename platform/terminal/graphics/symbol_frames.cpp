@@ -153,6 +153,33 @@ struct CellWriting {
   int background;
 };
 
+// The ways a cell can be written, the one drawn first: where complements are
+// allowed, the complement symbol with the colours swapped is the same cell.
+struct CellWays {
+  std::array<CellWriting, 2> ways{};
+  int count = 0;
+  void Add(CellWriting way) { ways[static_cast<std::size_t>(count++)] = way; }
+};
+
+CellWays WaysOfCell(gunichar symbol, int foreground, int background, bool complements) {
+  CellWays cell;
+  const bool solid = symbol == kFullBlock || foreground == background;
+  if (symbol == kSpace) {
+    cell.Add({kSpace, kAnyColour, background});
+    if (complements) cell.Add({kFullBlock, background, kAnyColour});
+  } else if (solid && complements) {
+    cell.Add({kFullBlock, foreground, kAnyColour});
+    cell.Add({kSpace, kAnyColour, foreground});
+  } else if (symbol == kFullBlock) {
+    cell.Add({kFullBlock, foreground, kAnyColour});
+  } else {
+    cell.Add({symbol, foreground, background});
+    const gunichar complement = complements ? Complement(symbol) : 0;
+    if (complement != 0) cell.Add({complement, background, foreground});
+  }
+  return cell;
+}
+
 // Writes cells, tracking the colours in force so only changes are sent.
 class ColourWriter {
  public:
@@ -298,23 +325,8 @@ std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int col
       chafa_canvas_get_raw_colors_at(canvas, column, row, &raw_foreground, &raw_background);
       const int foreground = PaletteColour(colors_, raw_foreground);
       const int background = PaletteColour(colors_, raw_background);
-      std::array<CellWriting, 2> ways{};
-      int count = 0;
-      const bool solid = symbol == kFullBlock || foreground == background;
-      if (symbol == kSpace) {
-        ways[count++] = {kSpace, kAnyColour, background};
-        if (complements_) ways[count++] = {kFullBlock, background, kAnyColour};
-      } else if (solid && complements_) {
-        ways[count++] = {kFullBlock, foreground, kAnyColour};
-        ways[count++] = {kSpace, kAnyColour, foreground};
-      } else if (symbol == kFullBlock) {
-        ways[count++] = {kFullBlock, foreground, kAnyColour};
-      } else {
-        ways[count++] = {symbol, foreground, background};
-        const gunichar complement = complements_ ? Complement(symbol) : 0;
-        if (complement != 0) ways[count++] = {complement, background, foreground};
-      }
-      writer.Cell(line, ways.data(), count);
+      const CellWays cell = WaysOfCell(symbol, foreground, background, complements_);
+      writer.Cell(line, cell.ways.data(), cell.count);
     }
     lines.push_back(std::move(line));
   }
