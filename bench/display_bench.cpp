@@ -216,7 +216,7 @@ void BM_SymbolFrame(benchmark::State& state) {
   const int symbol_columns = place.pixel_width / 10;
   const int symbol_rows = place.pixel_height / 20;
   const gav::Bitmap bitmap = gav::ScalePage(BenchPage(), 720, 540);
-  gav::SymbolEncoder encoder(colours, "", false);
+  gav::SymbolEncoder encoder(colours, "", gav::TerminalKind::kEmulator);
   AgainstLibsixelDefault(state, bitmap, [&] {
     std::size_t bytes = 0;
     for (const std::string& row : encoder.Encode(BenchPage(), symbol_columns, symbol_rows)) {

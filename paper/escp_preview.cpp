@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace gav::paper {
 namespace {
@@ -41,83 +42,55 @@ std::string Hex(std::uint8_t byte) {
 //   dpi:  60 120  120  240   80  72  90 144
 constexpr std::array<int, 8> kDensitySteps = {12, 6, 6, 3, 9, 10, 8, 5};
 
-// Parameter bytes after ESC x for the commands this printer skips; -1 where
-// the length depends on the parameters or the command is unknown.
-int FixedParameters(std::uint8_t command) {
-  switch (command) {
-    case '0':
-    case '1':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-    case '<':
-    case '=':
-    case '>':
-    case '#':
-    case 'E':
-    case 'F':
-    case 'G':
-    case 'H':
-    case 'M':
-    case 'O':
-    case 'P':
-    case 'T':
-    case 'g':
-    case 0x0E:
-    case 0x0F:
-      return 0;
-    case ' ':
-    case '!':
-    case '%':
-    case '+':
-    case '-':
-    case '/':
-    case 'A':
-    case 'I':
-    case 'J':
-    case 'N':
-    case 'Q':
-    case 'R':
-    case 'S':
-    case 'U':
-    case 'W':
-    case 'a':
-    case 'h':
-    case 'i':
-    case 'j':
-    case 'k':
-    case 'l':
-    case 'p':
-    case 'q':
-    case 'r':
-    case 's':
-    case 't':
-    case 'w':
-    case 'x':
-    case 0x19:
-      return 1;
-    case '$':
-    case '\\':
-    case '?':
-    case 'e':
-    case 'f':
-      return 2;
-    case ':':
-      return 3;
-    default:
-      return -1;
+// The commands this printer skips, by the parameter bytes that follow ESC x.
+struct SkippedCommands {
+  int parameters;
+  std::string_view commands;
+};
+constexpr std::array<SkippedCommands, 4> kSkippedCommands{{
+    {0, "01456789<=>#EFGHMOPTg\x0E\x0F"},
+    {1, " !%+-/AIJNQRSUWahijklpqrstwx\x19"},
+    {2, "$\\?ef"},
+    {3, ":"},
+}};
+
+// -1 where the length depends on the parameters or the command is unknown.
+using ParameterLengths = std::array<int, 256>;
+constexpr ParameterLengths MakeParameterLengths() {
+  ParameterLengths lengths{};
+  lengths.fill(-1);
+  for (const SkippedCommands& row : kSkippedCommands) {
+    for (const char command : row.commands) {
+      lengths[static_cast<std::uint8_t>(command)] = row.parameters;
+    }
   }
+  return lengths;
 }
+constexpr ParameterLengths kParameterLengths = MakeParameterLengths();
+
+constexpr bool EachCommandOnce() {
+  std::array<int, 256> seen{};
+  for (const SkippedCommands& row : kSkippedCommands) {
+    for (const char command : row.commands) {
+      if (++seen[static_cast<std::uint8_t>(command)] > 1) return false;
+    }
+  }
+  return true;
+}
+static_assert(EachCommandOnce());
+
+int FixedParameters(std::uint8_t command) {
+  return kParameterLengths[command];
+}
+
+// Drawing a page needs no warnings: a stream that is no printer stream
+// has millions.
+enum class Warnings { kSkip, kCollect };
 
 class Printer {
  public:
-  // Drawing a page needs no warnings: a stream that is no printer stream
-  // has millions.
-  Printer(std::span<const std::uint8_t> stream, DotSink& sink, bool warnings_wanted)
-      : stream_(stream), sink_(sink), warnings_wanted_(warnings_wanted) {}
+  Printer(std::span<const std::uint8_t> stream, DotSink& sink, Warnings warnings)
+      : stream_(stream), sink_(sink), warnings_(warnings) {}
 
   PrintedStream Run() {
     while (position_ < stream_.size()) {
@@ -161,7 +134,7 @@ class Printer {
   // the first one.
   template <typename MakeText>
   void Warn(std::size_t offset, const std::string& key, MakeText make_text) {
-    if (!warnings_wanted_) return;
+    if (warnings_ == Warnings::kSkip) return;
     const auto [known, added] = warning_of_key_.try_emplace(key, printed_.warnings.size());
     if (added) {
       printed_.warnings.push_back({offset, make_text()});
@@ -222,31 +195,14 @@ class Printer {
         return BitImage(start, name, 4, kDensitySteps[2], 1);
       case 'Z':
         return BitImage(start, name, 4, kDensitySteps[3], 1);
-      case '*': {
-        if (Left() < 3) return EndsInside(start, name);
-        const std::uint8_t density = stream_[start + 2];
-        const std::string full_name = name + " " + std::to_string(density);
-        if (density < kDensitySteps.size())
-          return BitImage(start, full_name, 5, kDensitySteps[density], 1);
-        // 24-pin densities carry 3 bytes a column, the 48-dot ones 6.
-        int bytes_per_column = 1;
-        if (density == 32 || density == 33 || density == 38 || density == 39 || density == 40)
-          bytes_per_column = 3;
-        if (density == 71 || density == 72 || density == 73) bytes_per_column = 6;
-        return BitImage(start, full_name, 5, 0, bytes_per_column);
-      }
+      case '*':
+        return SelectedBitImage(start, name);
       case '^':
         // 9-pin graphics: m nL nH, then two bytes a column.
         if (Left() < 5) return EndsInside(start, name);
         return BitImage(start, name, 5, 0, 2);
-      case '(': {
-        // ESC ( c nL nH and n bytes; cut before c, the command has no class to name.
-        if (Left() < 3) return EndsInside(start, name);
-        const std::string full_name = name + " " + ByteName(stream_[start + 2]);
-        if (Left() < 5) return EndsInside(start, full_name);
-        const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
-        return Skip(start, full_name, 5 + count, name);
-      }
+      case '(':
+        return SkipClassed(start, name);
       case 'C':
         // ESC C n (lines) or ESC C 0 n (inches).
         if (Left() < 3) return EndsInside(start, name);
@@ -255,18 +211,46 @@ class Printer {
       case 'D':
       case 'b':
         return SkipToNul(start, name, command == 'b' ? 3 : 2);
-      default: {
-        const int parameters = FixedParameters(command);
-        if (parameters < 0) {
-          Warn(start, "unknown", [&] {
-            return "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")";
-          });
-          position_ += 2;
-          return;
-        }
-        return Skip(start, name, 2 + static_cast<std::size_t>(parameters));
-      }
+      default:
+        return SkipFixed(start, name, command);
     }
+  }
+
+  // ESC * m nL nH: the 8-pin densities print; the others are skipped whole.
+  void SelectedBitImage(std::size_t start, const std::string& name) {
+    if (Left() < 3) return EndsInside(start, name);
+    const std::uint8_t density = stream_[start + 2];
+    const std::string full_name = name + " " + std::to_string(density);
+    if (density < kDensitySteps.size())
+      return BitImage(start, full_name, 5, kDensitySteps[density], 1);
+    // 24-pin densities carry 3 bytes a column, the 48-dot ones 6.
+    int bytes_per_column = 1;
+    if (density == 32 || density == 33 || density == 38 || density == 39 || density == 40)
+      bytes_per_column = 3;
+    if (density == 71 || density == 72 || density == 73) bytes_per_column = 6;
+    return BitImage(start, full_name, 5, 0, bytes_per_column);
+  }
+
+  // ESC ( c nL nH and n bytes; cut before c, the command has no class to name.
+  void SkipClassed(std::size_t start, const std::string& name) {
+    if (Left() < 3) return EndsInside(start, name);
+    const std::string full_name = name + " " + ByteName(stream_[start + 2]);
+    if (Left() < 5) return EndsInside(start, full_name);
+    const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
+    return Skip(start, full_name, 5 + count, name);
+  }
+
+  // The commands of kSkippedCommands, and a warning for any other.
+  void SkipFixed(std::size_t start, const std::string& name, std::uint8_t command) {
+    const int parameters = FixedParameters(command);
+    if (parameters < 0) {
+      Warn(start, "unknown", [&] {
+        return "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")";
+      });
+      position_ += 2;
+      return;
+    }
+    return Skip(start, name, 2 + static_cast<std::size_t>(parameters));
   }
 
   // `key` gathers the warnings: ESC ( is one command whatever its class.
@@ -346,7 +330,7 @@ class Printer {
 
   std::span<const std::uint8_t> stream_;
   DotSink& sink_;
-  bool warnings_wanted_;
+  Warnings warnings_;
   PrintedStream printed_;
   std::map<std::string, std::size_t> warning_of_key_;
   std::size_t position_ = 0;
@@ -448,7 +432,7 @@ class NoSink : public DotSink {
 }  // namespace
 
 PrintedStream InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink) {
-  Printer printer(stream, sink, true);
+  Printer printer(stream, sink, Warnings::kCollect);
   return printer.Run();
 }
 
@@ -468,7 +452,7 @@ std::string WarningLine(const PreviewWarning& warning) {
 GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int page) {
   PaperSink paper(std::clamp(dpi, kMinPreviewDpi, kMaxPreviewDpi),
                   std::clamp(page, 1, kMaxPages) - 1);
-  Printer printer(stream, paper, false);
+  Printer printer(stream, paper, Warnings::kSkip);
   printer.Run();
   return paper.Paper();
 }

@@ -72,6 +72,10 @@ class PipeSignalIgnored {
   struct sigaction saved_ {};
 };
 
+// A page image is asked to print at its own size; a raw stream leaves the
+// queue its defaults.
+enum class Scaling { kQueueDefault, kNone };
+
 int DotsPerInch(ipp_attribute_t* attribute, int index) {
   int down = 0;
   ipp_res_t units = IPP_RES_PER_INCH;
@@ -172,11 +176,11 @@ struct CupsPrinter::Server {
   // The requests are made here on this connection, not by libcups's
   // cupsCreateJob, which looks the destination up again on connections of
   // its own that wait a minute for an answer.
-  bool StartJob(const char* format, const CupsPrinterOptions& options, bool unscaled) {
+  bool StartJob(const char* format, const CupsPrinterOptions& options, Scaling scaling) {
     if (!http || queue.empty()) return false;
     ipp_t* create = NewJobRequest(IPP_OP_CREATE_JOB);
     ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "gav hard copy");
-    if (unscaled)
+    if (scaling == Scaling::kNone)
       ippAddString(create, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
     const Response created(cupsDoRequest(http.get(), create, Resource().c_str()));
     if (!created || ippGetStatusCode(created.get()) > IPP_STATUS_OK_CONFLICTING) return false;
@@ -258,7 +262,7 @@ void CupsPrinter::Open() {
   if (options_.format == CupsFormat::kPage) return;  // the page goes out at Close
   const PipeSignalIgnored pipe_signal;
   if (!server_) server_ = Server::Connect(options_);
-  lost_ = !server_->StartJob(CUPS_FORMAT_RAW, options_, false);
+  lost_ = !server_->StartJob(CUPS_FORMAT_RAW, options_, Scaling::kQueueDefault);
   gathered_.reserve(kDataChunk);
 }
 
@@ -298,7 +302,7 @@ void CupsPrinter::SendPage() {
   const PipeSignalIgnored pipe_signal;
   if (!server_) server_ = Server::Connect(options_);
   const RenderedPage page = options_.renderer(gathered_, server_->PageDpi());
-  if (!server_->StartJob("image/pwg-raster", options_, true)) return;
+  if (!server_->StartJob("image/pwg-raster", options_, Scaling::kNone)) return;
 
   auto write = [](void* context, unsigned char* bytes, size_t count) -> ssize_t {
     return static_cast<Server*>(context)->Write(bytes, count) ? static_cast<ssize_t>(count) : -1;

@@ -1,18 +1,17 @@
 #include "platform/linux/console_chain.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "platform/display.h"
-#include "platform/write_all.h"
+#include "platform/linux/notice_board.h"
 
 namespace gav {
 namespace {
 
 void WriteToStandardError(std::string_view line) {
-  std::string text = "gav: ";
-  text += line;
-  text += '\n';
-  static_cast<void>(WriteAll(2, text));
+  WriteNotice(STDERR_FILENO, line);
 }
 
 }  // namespace

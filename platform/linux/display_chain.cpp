@@ -2,19 +2,13 @@
 
 #include <unistd.h>
 
+#include "platform/linux/notice_board.h"
+
 namespace gav {
 namespace {
 
 void WriteToStandardError(std::string_view line) {
-  std::string text = "gav: ";
-  text += line;
-  text += '\n';
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t result = write(STDERR_FILENO, text.data() + written, text.size() - written);
-    if (result <= 0) return;
-    written += static_cast<std::size_t>(result);
-  }
+  WriteNotice(STDERR_FILENO, line);
 }
 
 const std::string kNoName;

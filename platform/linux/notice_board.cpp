@@ -16,12 +16,15 @@ void NoticeBoard::Post(std::string_view notice) {
   posted_.emplace_back(notice);
 }
 
-void NoticeBoard::Write(std::string_view notice) const {
+void WriteNotice(int descriptor, std::string_view notice) {
   std::string line = "gav: ";
   line += notice;
   line += '\n';
-  // A closed or full standard error loses the line; the run goes on.
-  static_cast<void>(WriteAll(descriptor_, line));
+  static_cast<void>(WriteAll(descriptor, line));
+}
+
+void NoticeBoard::Write(std::string_view notice) const {
+  WriteNotice(descriptor_, notice);
 }
 
 }  // namespace gav

@@ -17,6 +17,10 @@
 
 namespace gav {
 
+// Writes "gav: NOTICE" as one line; a closed or full descriptor loses it and
+// the run goes on.
+void WriteNotice(int descriptor, std::string_view notice);
+
 class NoticeBoard {
  public:
   // Writes to the given descriptor, standard error unless a test says otherwise.

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <initializer_list>
 #include <optional>
+#include <span>
+#include <utility>
 
 #include "platform/pc/scan_codes.h"
 
@@ -52,13 +55,12 @@ struct FinalKey {
   char final_byte;
   std::uint8_t scan_code;
 };
-constexpr std::array<FinalKey, 12> kCsiFinalKeys = {{
+constexpr std::array<FinalKey, 11> kFinalKeys = {{
     {'A', scan::kUp},
     {'B', scan::kDown},
     {'C', scan::kRight},
     {'D', scan::kLeft},
     {'E', scan::kPad5},
-    {'G', scan::kPad5},
     {'H', scan::kHome},
     {'F', scan::kEnd},
     {'P', scan::kF1},
@@ -66,23 +68,25 @@ constexpr std::array<FinalKey, 12> kCsiFinalKeys = {{
     {'R', scan::kF3},
     {'S', scan::kF4},
 }};
-constexpr std::array<FinalKey, 15> kSs3FinalKeys = {{
-    {'A', scan::kUp},
-    {'B', scan::kDown},
-    {'C', scan::kRight},
-    {'D', scan::kLeft},
-    {'E', scan::kPad5},
-    {'H', scan::kHome},
-    {'F', scan::kEnd},
-    {'P', scan::kF1},
-    {'Q', scan::kF2},
-    {'R', scan::kF3},
-    {'S', scan::kF4},
+constexpr std::array<FinalKey, 1> kCsiOnlyFinalKeys = {{{'G', scan::kPad5}}};
+constexpr std::array<FinalKey, 4> kSs3OnlyFinalKeys = {{
     {'a', scan::kUp},
     {'b', scan::kDown},
     {'c', scan::kRight},
     {'d', scan::kLeft},
 }};
+
+// The scan code a final names, in kFinalKeys or in the rows only one
+// introducer has.
+std::optional<std::uint8_t> FinalKeyScanCode(std::uint8_t final_byte,
+                                             std::span<const FinalKey> own_keys) {
+  for (const std::span<const FinalKey> keys : {std::span<const FinalKey>(kFinalKeys), own_keys}) {
+    for (const FinalKey& key : keys) {
+      if (static_cast<std::uint8_t>(key.final_byte) == final_byte) return key.scan_code;
+    }
+  }
+  return std::nullopt;
+}
 // The keypad in application mode (left on by another program): SS3 and the
 // character the key has with NumLock on.
 struct Ss3Character {
@@ -148,7 +152,22 @@ void KeyDecoder::Feed(std::string_view bytes, DecodedInput& out) {
 void KeyDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
-  string_overflow_ = false;
+  overflow_ = false;
+}
+
+void KeyDecoder::Append(std::uint8_t byte, std::size_t limit) {
+  if (sequence_.size() < limit) {
+    sequence_ += static_cast<char>(byte);
+  } else {
+    overflow_ = true;
+  }
+}
+
+std::optional<std::string> KeyDecoder::EndSequence() {
+  std::optional<std::string> whole;
+  if (!overflow_) whole = std::move(sequence_);
+  Reset();
+  return whole;
 }
 
 void KeyDecoder::Ground(std::uint8_t byte, DecodedInput& out) {
@@ -165,119 +184,116 @@ void KeyDecoder::Ground(std::uint8_t byte, DecodedInput& out) {
 void KeyDecoder::Take(std::uint8_t byte, DecodedInput& out) {
   switch (state_) {
     case State::kGround:
-      Ground(byte, out);
-      return;
-
+      return Ground(byte, out);
     case State::kEscape:
-      if (byte == '[') {
-        state_ = State::kCsi;
-        sequence_ += '[';
-      } else if (byte == 'O') {
-        state_ = State::kSs3;
-        sequence_ += 'O';
-      } else if (byte == '_' || byte == ']') {
-        state_ = State::kString;
-        sequence_ += static_cast<char>(byte);
-      } else if (byte == kEsc) {
-        out.keys.push_back(kEsc);  // the first Esc stood alone; the second may begin more
-      } else if (IsLetter(byte)) {
-        Extended(pc::LetterScanCode(static_cast<char>(byte & ~0x20)), out);
-        Reset();
-      } else {
-        out.keys.push_back(kEsc);
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-
-    case State::kCsi: {
-      const bool private_marker = sequence_.size() > 2 && IsPrivateMarker(sequence_[2]);
-      if (sequence_.size() == 2 && byte == '[') {
-        state_ = State::kLinuxFunction;
-        sequence_ += '[';
-      } else if (byte == '$' && !private_marker && sequence_.size() > 2) {
-        // rxvt's shifted keys end in $, which is otherwise an intermediate byte.
-        sequence_ += '~';
-        FinishCsi(out);
-      } else if (IsParameter(byte) || IsIntermediate(byte)) {
-        if (sequence_.size() < kMaxSequence) {
-          sequence_ += static_cast<char>(byte);
-        } else {
-          string_overflow_ = true;
-        }
-      } else if (IsFinal(byte)) {
-        sequence_ += static_cast<char>(byte);
-        FinishCsi(out);
-      } else {
-        // A control character or a high byte breaks the sequence off.
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-    }
-
+      return AfterEscape(byte, out);
+    case State::kCsi:
+      return InCsi(byte, out);
     case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E') {
-        Extended(static_cast<std::uint8_t>(scan::kF1 + (byte - 'A')), out);
-        Reset();
-      } else if (IsFinal(byte) || IsParameter(byte) || IsIntermediate(byte)) {
-        Reset();
-      } else {
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-
+      return InLinuxFunction(byte, out);
     case State::kSs3:
-      if (IsParameter(byte)) {
-        if (sequence_.size() < kMaxSequence) {
-          sequence_ += static_cast<char>(byte);
-        } else {
-          string_overflow_ = true;
-        }
-      } else if (IsFinal(byte)) {
-        FinishSs3(byte, out);
-      } else {
-        Reset();
-        Ground(byte, out);
-      }
-      return;
-
+      return InSs3(byte, out);
     case State::kString:
-      if (byte == kEsc) {
-        state_ = State::kStringEscape;
-      } else if (byte == kBel && sequence_[1] == ']') {
-        sequence_ += static_cast<char>(kBel);
-        if (!string_overflow_) out.replies.push_back(sequence_);
-        Reset();
-      } else if (sequence_.size() < kMaxString) {
-        sequence_ += static_cast<char>(byte);
-      } else {
-        string_overflow_ = true;
-      }
-      return;
-
+      return InString(byte, out);
     case State::kStringEscape:
-      if (byte == '\\') {
-        sequence_ += "\x1b\\";
-        if (!string_overflow_) out.replies.push_back(sequence_);
-        Reset();
-      } else {
-        // An ESC that is no string terminator ends the string unfinished.
-        Reset();
-        state_ = State::kEscape;
-        sequence_.assign(1, static_cast<char>(kEsc));
-        Take(byte, out);
-      }
-      return;
+      return AfterStringEscape(byte, out);
+  }
+}
+
+void KeyDecoder::AfterEscape(std::uint8_t byte, DecodedInput& out) {
+  if (byte == '[') {
+    state_ = State::kCsi;
+    sequence_ += '[';
+  } else if (byte == 'O') {
+    state_ = State::kSs3;
+    sequence_ += 'O';
+  } else if (byte == '_' || byte == ']') {
+    state_ = State::kString;
+    sequence_ += static_cast<char>(byte);
+  } else if (byte == kEsc) {
+    out.keys.push_back(kEsc);  // the first Esc stood alone; the second may begin more
+  } else if (IsLetter(byte)) {
+    Extended(pc::LetterScanCode(static_cast<char>(byte & ~0x20)), out);
+    Reset();
+  } else {
+    out.keys.push_back(kEsc);
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InCsi(std::uint8_t byte, DecodedInput& out) {
+  const bool private_marker = sequence_.size() > 2 && IsPrivateMarker(sequence_[2]);
+  if (sequence_.size() == 2 && byte == '[') {
+    state_ = State::kLinuxFunction;
+    sequence_ += '[';
+  } else if (byte == '$' && !private_marker && sequence_.size() > 2) {
+    // rxvt's shifted keys end in $, which is otherwise an intermediate byte.
+    sequence_ += '~';
+    FinishCsi(out);
+  } else if (IsParameter(byte) || IsIntermediate(byte)) {
+    Append(byte, kMaxSequence);
+  } else if (IsFinal(byte)) {
+    sequence_ += static_cast<char>(byte);
+    FinishCsi(out);
+  } else {
+    // A control character or a high byte breaks the sequence off.
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InLinuxFunction(std::uint8_t byte, DecodedInput& out) {
+  if (byte >= 'A' && byte <= 'E') {
+    Extended(static_cast<std::uint8_t>(scan::kF1 + (byte - 'A')), out);
+    Reset();
+  } else if (IsFinal(byte) || IsParameter(byte) || IsIntermediate(byte)) {
+    Reset();
+  } else {
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InSs3(std::uint8_t byte, DecodedInput& out) {
+  if (IsParameter(byte)) {
+    Append(byte, kMaxSequence);
+  } else if (IsFinal(byte)) {
+    FinishSs3(byte, out);
+  } else {
+    Reset();
+    Ground(byte, out);
+  }
+}
+
+void KeyDecoder::InString(std::uint8_t byte, DecodedInput& out) {
+  if (byte == kEsc) {
+    state_ = State::kStringEscape;
+  } else if (byte == kBel && sequence_[1] == ']') {
+    sequence_ += static_cast<char>(kBel);
+    if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
+  } else {
+    Append(byte, kMaxString);
+  }
+}
+
+void KeyDecoder::AfterStringEscape(std::uint8_t byte, DecodedInput& out) {
+  if (byte == '\\') {
+    sequence_ += "\x1b\\";
+    if (auto reply = EndSequence()) out.replies.push_back(std::move(*reply));
+  } else {
+    // An ESC that is no string terminator ends the string unfinished.
+    Reset();
+    state_ = State::kEscape;
+    sequence_.assign(1, static_cast<char>(kEsc));
+    Take(byte, out);
   }
 }
 
 void KeyDecoder::FinishCsi(DecodedInput& out) {
-  const bool overflow = string_overflow_;
-  const std::string sequence = sequence_;
-  Reset();
-  if (overflow) return;
+  const std::optional<std::string> whole = EndSequence();
+  if (!whole) return;
+  const std::string& sequence = *whole;
   const char final_byte = sequence.back();
   const bool private_marker = sequence.size() > 3 && IsPrivateMarker(sequence[2]);
   if (private_marker || final_byte == 'c' || final_byte == 't' || final_byte == 'n' ||
@@ -301,23 +317,17 @@ void KeyDecoder::FinishCsi(DecodedInput& out) {
     Extended(scan::kShiftTab, out);
     return;
   }
-  for (const FinalKey& key : kCsiFinalKeys) {
-    if (key.final_byte == final_byte) {
-      Extended(key.scan_code, out);
-      return;
-    }
+  if (const auto final_key =
+          FinalKeyScanCode(static_cast<std::uint8_t>(final_byte), kCsiOnlyFinalKeys)) {
+    Extended(*final_key, out);
   }
 }
 
 void KeyDecoder::FinishSs3(std::uint8_t final_byte, DecodedInput& out) {
-  const bool overflow = string_overflow_;
-  Reset();
-  if (overflow) return;
-  for (const FinalKey& key : kSs3FinalKeys) {
-    if (static_cast<std::uint8_t>(key.final_byte) == final_byte) {
-      Extended(key.scan_code, out);
-      return;
-    }
+  if (!EndSequence()) return;
+  if (const auto final_key = FinalKeyScanCode(final_byte, kSs3OnlyFinalKeys)) {
+    Extended(*final_key, out);
+    return;
   }
   for (const Ss3Character& key : kSs3Characters) {
     if (static_cast<std::uint8_t>(key.final_byte) == final_byte) {

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,14 +58,24 @@ class KeyDecoder {
  private:
   enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3, kString, kStringEscape };
   void Take(std::uint8_t byte, DecodedInput& out);
+  void AfterEscape(std::uint8_t byte, DecodedInput& out);
+  void InCsi(std::uint8_t byte, DecodedInput& out);
+  void InLinuxFunction(std::uint8_t byte, DecodedInput& out);
+  void InSs3(std::uint8_t byte, DecodedInput& out);
+  void InString(std::uint8_t byte, DecodedInput& out);
+  void AfterStringEscape(std::uint8_t byte, DecodedInput& out);
+  // Adds a byte to the sequence, or marks it overlong once it holds `limit`.
+  void Append(std::uint8_t byte, std::size_t limit);
+  // Ends the sequence: its bytes, or nothing when it ran over its limit.
+  std::optional<std::string> EndSequence();
   void Ground(std::uint8_t byte, DecodedInput& out);
   void FinishCsi(DecodedInput& out);
   void FinishSs3(std::uint8_t final_byte, DecodedInput& out);
   void Reset();
 
   State state_ = State::kGround;
-  std::string sequence_;  // the bytes of the sequence so far, ESC included
-  bool string_overflow_ = false;
+  std::string sequence_;   // the bytes of the sequence so far, ESC included
+  bool overflow_ = false;  // the sequence ran over its limit and is dropped whole
 };
 
 // Reply tests for Terminal::Query.

@@ -12,7 +12,8 @@ std::uint16_t CellDots(std::uint8_t byte, int dot_row) {
   return static_cast<std::uint16_t>(eight << 1 | ninth);
 }
 
-void ExpandTextScreen(const TextScreen& screen, bool cursor_lit, std::uint32_t* pixels, int pitch) {
+void ExpandTextScreen(const TextScreen& screen, CursorPhase cursor, std::uint32_t* pixels,
+                      int pitch) {
   auto* row_bytes = reinterpret_cast<std::uint8_t*>(pixels);
   for (int y = 0; y < kTextHeight; ++y) {
     auto* line =
@@ -21,7 +22,7 @@ void ExpandTextScreen(const TextScreen& screen, bool cursor_lit, std::uint32_t* 
     const int dot_row = y % kCellHeight;
     for (int column = 0; column < kTextColumns; ++column) {
       std::uint16_t dots = CellDots(screen.Cell(row, column), dot_row);
-      if (cursor_lit && dot_row >= kCursorFirstRow && row == screen.CursorRow() &&
+      if (cursor == CursorPhase::kLit && dot_row >= kCursorFirstRow && row == screen.CursorRow() &&
           column == screen.CursorColumn()) {
         dots = 0x1FF;
       }

@@ -22,8 +22,12 @@ inline constexpr int kCursorFirstRow = kCellHeight - 2;
 // The nine dots of one dot row of a cell showing `byte`, bit 8 the leftmost.
 std::uint16_t CellDots(std::uint8_t byte, int dot_row);
 
+// The blinking cursor's two halves.
+enum class CursorPhase { kDark, kLit };
+
 // Writes the screen as kTextWidth x kTextHeight ARGB8888 pixels (pitch in
-// bytes), with the cursor when `cursor_lit`.
-void ExpandTextScreen(const TextScreen& screen, bool cursor_lit, std::uint32_t* pixels, int pitch);
+// bytes), with the cursor in its lit phase.
+void ExpandTextScreen(const TextScreen& screen, CursorPhase cursor, std::uint32_t* pixels,
+                      int pitch);
 
 }  // namespace gav

@@ -51,6 +51,34 @@ bool EnvironmentSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
+// Only a desktop counts: no console framebuffer, no off-screen driver. A
+// driver the user names in SDL_VIDEODRIVER is used as it stands.
+void ChooseVideoDrivers() {
+  if (EnvironmentSet("SDL_VIDEODRIVER")) return;
+  std::string drivers;
+  if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+  if (EnvironmentSet("DISPLAY")) drivers += "x11";
+  if (drivers.empty())
+    throw DisplayUnavailable{"no desktop: DISPLAY and WAYLAND_DISPLAY are unset"};
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// The X connection's descriptor, for poll(2); -1 where there is none to
+// watch (then the events are polled).
+int WindowEventDescriptor(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    return ConnectionNumber(info.info.x11.display);
+  }
+#else
+  (void)window;
+  (void)info;
+#endif
+  return -1;
+}
+
 }  // namespace
 
 WindowRect LetterboxRect(int width, int height) {
@@ -128,29 +156,34 @@ void WindowDisplay::Open() {
 }
 
 void WindowDisplay::Create() {
-  if (!video_started_) {
-    // The terminal's handlers stay in charge of SIGINT and SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Only a desktop counts: no console framebuffer, no off-screen driver.
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (chosen == nullptr || *chosen == '\0') {
-      std::string drivers;
-      if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += "wayland,";
-      if (EnvironmentSet("DISPLAY")) drivers += "x11";
-      if (drivers.empty())
-        throw DisplayUnavailable{"no desktop: DISPLAY and WAYLAND_DISPLAY are unset"};
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw DisplayUnavailable{SdlFailure("no window can be opened")};
-    }
-    DropXProtocolErrors();
-    video_started_ = true;
+  StartVideo();
+  OpenWindow();
+  CreateRenderer();
+  event_descriptor_ = WindowEventDescriptor(window_);
+  SDL_StartTextInput();
+  SDL_RaiseWindow(window_);
+  graphics_ = false;
+  page_shown_ = false;
+  if (slot_) slot_(this);
+}
+
+void WindowDisplay::StartVideo() {
+  if (video_started_) return;
+  // The terminal's handlers stay in charge of SIGINT and SIGTERM.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  ChooseVideoDrivers();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw DisplayUnavailable{SdlFailure("no window can be opened")};
   }
+  DropXProtocolErrors();
+  video_started_ = true;
+}
+
+void WindowDisplay::OpenWindow() {
   SDL_Rect desktop{0, 0, kFirstWidth, kFirstHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, 0, 0};
   const WindowRect size = FirstWindowSize(desktop.w, desktop.h);
@@ -158,6 +191,9 @@ void WindowDisplay::Create() {
                              size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (window_ == nullptr) throw DisplayUnavailable{SdlFailure("the window will not open")};
   SDL_SetWindowMinimumSize(window_, kFirstWidth / 4, kFirstHeight / 4);
+}
+
+void WindowDisplay::CreateRenderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -172,19 +208,6 @@ void WindowDisplay::Create() {
     Destroy();
     throw DisplayUnavailable{reason};
   }
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  event_descriptor_ = -1;
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-    event_descriptor_ = ConnectionNumber(info.info.x11.display);
-  }
-#endif
-  SDL_StartTextInput();
-  SDL_RaiseWindow(window_);
-  graphics_ = false;
-  page_shown_ = false;
-  if (slot_) slot_(this);
 }
 
 void WindowDisplay::ShowText(const TextScreen& screen) {
@@ -205,9 +228,9 @@ void WindowDisplay::DrawText() {
   text_drawn_at_ = std::chrono::steady_clock::now();
 }
 
-bool WindowDisplay::CursorLitNow() const {
+CursorPhase WindowDisplay::CursorNow() const {
   const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
-  return (elapsed / kBlinkHalfPeriod) % 2 == 0;
+  return (elapsed / kBlinkHalfPeriod) % 2 == 0 ? CursorPhase::kLit : CursorPhase::kDark;
 }
 
 void WindowDisplay::RenderText() {
@@ -215,8 +238,8 @@ void WindowDisplay::RenderText() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(text_texture_, nullptr, &pixels, &pitch) != 0) return;
-  cursor_drawn_lit_ = CursorLitNow();
-  ExpandTextScreen(text_, cursor_drawn_lit_, static_cast<std::uint32_t*>(pixels), pitch);
+  cursor_drawn_ = CursorNow();
+  ExpandTextScreen(text_, cursor_drawn_, static_cast<std::uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(text_texture_);
 }
 
@@ -231,7 +254,7 @@ int WindowDisplay::WaitLimitMs() {
 }
 
 void WindowDisplay::Idle() {
-  if (InTextMode() && (text_pending_ || CursorLitNow() != cursor_drawn_lit_)) DrawText();
+  if (InTextMode() && (text_pending_ || CursorNow() != cursor_drawn_)) DrawText();
 }
 
 void WindowDisplay::Present(const HerculesPage& page) {

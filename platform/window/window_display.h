@@ -36,6 +36,7 @@
 
 #include "platform/display.h"
 #include "platform/key_source.h"
+#include "platform/window/text_mode_pixels.h"
 #include "platform/window/text_screen.h"
 #include "platform/window/window_keys.h"
 
@@ -107,9 +108,12 @@ class WindowDisplay : public Display, public KeySource {
  private:
   explicit WindowDisplay(KeySourceSlot slot) : slot_(std::move(slot)) {}
   void Create();
+  void StartVideo();
+  void OpenWindow();
+  void CreateRenderer();
   void Draw();
   void Destroy();
-  bool CursorLitNow() const;
+  CursorPhase CursorNow() const;
   void RenderText();
   void DrawText();
 
@@ -123,7 +127,7 @@ class WindowDisplay : public Display, public KeySource {
   bool console_ = false;
   bool graphics_ = false;
   TextScreen text_;
-  bool cursor_drawn_lit_ = false;
+  CursorPhase cursor_drawn_ = CursorPhase::kDark;
   bool text_pending_ = false;
   std::chrono::steady_clock::time_point text_drawn_at_{};
   std::chrono::steady_clock::time_point text_epoch_ = std::chrono::steady_clock::now();

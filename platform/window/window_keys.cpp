@@ -65,7 +65,8 @@ constexpr std::array<ControlKey, 5> kControlKeys = {{
 }};
 
 WindowKey Bytes(std::initializer_list<std::uint8_t> bytes) {
-  return WindowKey{std::vector<std::uint8_t>(bytes), false, true};
+  return WindowKey{
+      .bytes = std::vector<std::uint8_t>(bytes), .break_request = false, .handled = true};
 }
 
 std::optional<int> LetterIndex(SDL_Keycode keycode) {
@@ -81,8 +82,10 @@ WindowKey MapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t m
   const bool shift = (modifiers & KMOD_SHIFT) != 0;
   const bool num_lock = (modifiers & KMOD_NUM) != 0;
 
-  if (scancode == SDL_SCANCODE_PAUSE && control) return WindowKey{{}, true, true};
-  if (control && keycode == SDLK_c) return WindowKey{{}, true, true};
+  if (scancode == SDL_SCANCODE_PAUSE && control)
+    return WindowKey{.bytes = {}, .break_request = true, .handled = true};
+  if (control && keycode == SDLK_c)
+    return WindowKey{.bytes = {}, .break_request = true, .handled = true};
 
   for (const PadKey& key : kPadKeys) {
     if (key.scancode != scancode) continue;

@@ -77,20 +77,22 @@ std::vector<std::string> TwoColourHalfBlocks(const HerculesPage& page, int colum
 struct DepthCase {
   const char* name;
   TerminalColors colors;
-  bool linux_console;
+  TerminalKind terminal;
   // Every colour sequence's parameters match this.
   const char* colour_pattern;
 };
 
 const DepthCase kDepths[] = {
-    {"TrueColor", TerminalColors::kTrueColor, false, R"(^(0;)?([34]8;2;(\d+);\3;\3;?){1,2}$)"},
-    {"Colors256", TerminalColors::kColors256, false, R"(^(0;)?([34]8;5;\d+;?){1,2}$)"},
-    {"Colors16", TerminalColors::kColors16, false,
+    {"TrueColor", TerminalColors::kTrueColor, TerminalKind::kEmulator,
+     R"(^(0;)?([34]8;2;(\d+);\3;\3;?){1,2}$)"},
+    {"Colors256", TerminalColors::kColors256, TerminalKind::kEmulator,
+     R"(^(0;)?([34]8;5;\d+;?){1,2}$)"},
+    {"Colors16", TerminalColors::kColors16, TerminalKind::kEmulator,
      R"(^(0;)?((30|90|37|97|40|100|47|107);?){1,2}$)"},
     // No bright backgrounds: the console shows them dark.
-    {"Colors16LinuxConsole", TerminalColors::kColors16, true,
+    {"Colors16LinuxConsole", TerminalColors::kColors16, TerminalKind::kLinuxConsole,
      R"(^(0;)?((30|90|37|97|40|47);?){1,2}$)"},
-    {"Monochrome", TerminalColors::kMonochrome, false, R"(^0;37;97;40$|^0$)"},
+    {"Monochrome", TerminalColors::kMonochrome, TerminalKind::kEmulator, R"(^0;37;97;40$|^0$)"},
 };
 
 class SymbolDepthTest : public ::testing::TestWithParam<DepthCase> {};
@@ -101,7 +103,7 @@ class SymbolColourDepthTest : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(SymbolColourDepthTest, FourBandsComeBackAsFourOrderedGreys) {
   const DepthCase& depth = GetParam();
-  SymbolEncoder encoder(depth.colors, "", depth.linux_console);
+  SymbolEncoder encoder(depth.colors, "", depth.terminal);
   const HerculesPage page = testing::BandsFullView();
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{100, 40}, std::pair{200, 60}}) {
     SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
@@ -129,7 +131,7 @@ TEST_P(SymbolColourDepthTest, FourBandsComeBackAsFourOrderedGreys) {
 
 TEST_P(SymbolDepthTest, OnlyTheDepthsColoursAndOnlyWhereTheyChange) {
   const DepthCase& depth = GetParam();
-  SymbolEncoder encoder(depth.colors, "", depth.linux_console);
+  SymbolEncoder encoder(depth.colors, "", depth.terminal);
   const std::vector<std::string> lines = encoder.Encode(testing::SceneFullView(), 100, 40);
   ASSERT_EQ(lines.size(), 40u);
   EXPECT_EQ(lines.back().substr(lines.back().size() - 4), "\033[0m");
@@ -178,7 +180,7 @@ TEST_P(SymbolDepthTest, ScenePictureCloseToTheAveragedPage) {
   const DepthCase& depth = GetParam();
   const HerculesPage page = testing::SceneFullView();
   const Greys expected = testing::ExpectedGreys(page, 100, 40, Expect::kAreaShare);
-  SymbolEncoder encoder(depth.colors, "", depth.linux_console);
+  SymbolEncoder encoder(depth.colors, "", depth.terminal);
   const double error =
       testing::MeanDifference(Decoded(encoder.Encode(page, 100, 40), 100, 40), expected);
   const double half_blocks =
@@ -205,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(SymbolFrames, SymbolColourDepthTest,
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(SymbolEncoder, NothingToDrawGivesNoRows) {
-  SymbolEncoder encoder(TerminalColors::kColors256, "", false);
+  SymbolEncoder encoder(TerminalColors::kColors256, "", TerminalKind::kEmulator);
   EXPECT_TRUE(encoder.Encode(testing::SceneFullView(), 0, 5).empty());
   EXPECT_TRUE(encoder.Encode(testing::SceneFullView(), 5, -1).empty());
 }
@@ -214,16 +216,16 @@ TEST(SymbolEncoder, ChosenSymbolsOnly) {
   const struct {
     const char* name;
     std::string selectors;
-    bool linux_console;
+    TerminalKind terminal;
     std::u32string allowed;
   } cases[] = {
-      {"DefaultHasQuadrants", "", false, U" █▀▄▌▐▖▗▘▙▚▛▜▝▞▟"},
-      {"LinuxConsoleHasNoQuadrants", "", true, U" █▀▄▌▐░▒▓"},
-      {"NamedSetOnly", "space+vhalf", false, U" ▀▄"},
+      {"DefaultHasQuadrants", "", TerminalKind::kEmulator, U" █▀▄▌▐▖▗▘▙▚▛▜▝▞▟"},
+      {"LinuxConsoleHasNoQuadrants", "", TerminalKind::kLinuxConsole, U" █▀▄▌▐░▒▓"},
+      {"NamedSetOnly", "space+vhalf", TerminalKind::kEmulator, U" ▀▄"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    SymbolEncoder encoder(TerminalColors::kColors16, row.selectors, row.linux_console);
+    SymbolEncoder encoder(TerminalColors::kColors16, row.selectors, row.terminal);
     const std::string frame = Joined(encoder.Encode(testing::SceneFullView(), 100, 40));
     const std::string without_sequences =
         std::regex_replace(frame, std::regex("\033\\[[0-9;]*[mH]"), "");
@@ -231,7 +233,7 @@ TEST(SymbolEncoder, ChosenSymbolsOnly) {
     glong length = 0;
     gunichar* symbols = g_utf8_to_ucs4_fast(text, -1, &length);
     std::u32string allowed = row.allowed;
-    if (row.selectors.empty() && !row.linux_console) allowed += U"░▒▓";
+    if (row.selectors.empty() && row.terminal != TerminalKind::kLinuxConsole) allowed += U"░▒▓";
     for (glong index = 0; index < length; ++index) {
       EXPECT_NE(allowed.find(static_cast<char32_t>(symbols[index])), std::u32string::npos)
           << "U+" << std::hex << symbols[index];

@@ -511,8 +511,8 @@ TEST(ChooseCellSize, SizeReportThenAnswersThenFallback) {
 }
 
 TEST(GraphicsQuery, OneRequestEndingWithDeviceAttributes) {
-  EXPECT_EQ(GraphicsQuery(false), "\033[16t\033[14t\033[c");
-  const std::string with_kitty = GraphicsQuery(true);
+  EXPECT_EQ(GraphicsQuery(KittyQuery::kLeaveOut), "\033[16t\033[14t\033[c");
+  const std::string with_kitty = GraphicsQuery(KittyQuery::kAsk);
   EXPECT_EQ(with_kitty.rfind("\033_Gi=31,", 0), 0u);
   EXPECT_NE(with_kitty.find("a=q"), std::string::npos);
   EXPECT_EQ(with_kitty.substr(with_kitty.size() - 3), "\033[c");

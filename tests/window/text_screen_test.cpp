@@ -150,8 +150,8 @@ TEST(TextModePixels, CursorIsAnUnderlineInTheLastTwoDotRows) {
   screen.Write("AB");
   std::vector<std::uint32_t> lit(static_cast<std::size_t>(kTextWidth * kTextHeight));
   std::vector<std::uint32_t> dark(lit.size());
-  ExpandTextScreen(screen, true, lit.data(), kTextWidth * 4);
-  ExpandTextScreen(screen, false, dark.data(), kTextWidth * 4);
+  ExpandTextScreen(screen, CursorPhase::kLit, lit.data(), kTextWidth * 4);
+  ExpandTextScreen(screen, CursorPhase::kDark, dark.data(), kTextWidth * 4);
   for (int y = 0; y < kTextHeight; ++y) {
     for (int x = 0; x < kTextWidth; ++x) {
       const std::size_t at = static_cast<std::size_t>(y * kTextWidth + x);

@@ -78,7 +78,8 @@ class BmpReader {
     }
     const bool top_first = height < 0;
     height = top_first ? -height : height;
-    CheckImageSize("BMP", width, height, compression == 1 || compression == 2);
+    CheckImageSize("BMP", width, height,
+                   compression == 1 || compression == 2 ? Holding::kWhole : Holding::kByRows);
     if (compression == 4 || compression == 5)
       Fail(std::string("a BMP holding a ") + (compression == 4 ? "JPEG" : "PNG") +
            ", which gavtool does not read");

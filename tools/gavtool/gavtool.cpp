@@ -158,10 +158,16 @@ struct CommandLine {
   bool help = false;
 };
 
+// The options a subcommand takes; --help and -h go with every one.
+struct OptionNames {
+  std::set<std::string> valued;
+  std::set<std::string> flags;
+  std::map<std::string, std::string> aliases;  // a short name and the long one it stands for
+};
+
 // Options are accepted before, between and after the files; "--" ends them.
-CommandLine Parse(const std::vector<std::string>& words, const std::set<std::string>& valued,
-                  const std::set<std::string>& flags,
-                  const std::map<std::string, std::string>& aliases) {
+CommandLine Parse(const std::vector<std::string>& words, const OptionNames& options) {
+  const auto& [valued, flags, aliases] = options;
   CommandLine line;
   bool options_done = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -204,10 +210,12 @@ void NeedFiles(const CommandLine& line, std::size_t count, const char* names) {
                      (line.files.size() == 1 ? "" : "s")};
 }
 
-// A binary output on a terminal is never what the user wants.
-void RefuseTerminalOutput(const std::string& output) {
+// A binary output on a terminal is never what the user wants, nor one that
+// overwrites the input.
+void RefuseOutput(const std::string& input, const std::string& output) {
   if (output == kStandardStream && isatty(STDOUT_FILENO))
     throw UsageError{"standard output is a terminal; give an output file name"};
+  RefuseSameFile(input, output);
 }
 
 ImageFormat FormatFor(const CommandLine& line, const std::string& output) {
@@ -217,6 +225,11 @@ ImageFormat FormatFor(const CommandLine& line, const std::string& output) {
   const FormatChoice choice = FormatForName(output, format_option);
   if (!choice.problem.empty()) throw UsageError{choice.problem};
   return choice.format;
+}
+
+// How a message names a file; "-" is the standard stream it stands for.
+std::string InputName(const std::string& path) {
+  return path == kStandardStream ? "standard input" : path;
 }
 
 std::string OutputName(const std::string& path) {
@@ -250,27 +263,15 @@ int NumberIn(const std::string& text, int low, int high, const std::string& what
 // Reads a .PIC file: its first 32768 bytes are the picture, as gav loads it.
 Picture ReadPicture(const std::string& path) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  const std::string name = path == kStandardStream ? "standard input" : path;
   if (bytes.size() < kPictureBytes)
-    throw ToolError(name + ": not a picture: " + std::to_string(bytes.size()) +
+    throw ToolError(InputName(path) + ": not a picture: " + std::to_string(bytes.size()) +
                     " bytes, a .PIC file holds 32768");
   Picture picture;
   std::copy_n(bytes.begin(), kPictureBytes, picture.begin());
   return picture;
 }
 
-std::string NameOf(const std::string& path) {
-  return path == kStandardStream ? "standard input" : path;
-}
-
-int Import(const std::vector<std::string>& words) {
-  const CommandLine line =
-      Parse(words, {"--area", "--background", "--dither"}, {"--keep-aspect", "--fill"}, {});
-  if (line.help) {
-    std::fputs(kImportHelp, stdout);
-    return kExitSuccess;
-  }
-  NeedFiles(line, 2, "IMAGE and OUT.PIC");
+int Import(const CommandLine& line) {
   ImportOptions options;
   if (auto area = line.values.find("--area"); area != line.values.end()) {
     if (area->second == "picture") {
@@ -297,26 +298,19 @@ int Import(const std::vector<std::string>& words) {
   if (line.flags.contains("--fill")) options.aspect = Aspect::kStretch;
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
-  RefuseTerminalOutput(output);
-  RefuseSameFile(input, output);
+  RefuseOutput(input, output);
   FileSource image(input);
   Picture picture;
   try {
     picture = ImportPicture(image, options);
   } catch (const ToolError& error) {
-    throw ToolError(NameOf(input) + ": " + error.what());
+    throw ToolError(InputName(input) + ": " + error.what());
   }
   WriteWholeFile(output, picture);
   return kExitSuccess;
 }
 
-int Export(const std::vector<std::string>& words) {
-  const CommandLine line = Parse(words, {"--view", "--format"}, {"--square-dots"}, {});
-  if (line.help) {
-    std::fputs(kExportHelp, stdout);
-    return kExitSuccess;
-  }
-  NeedFiles(line, 2, "IN.PIC and OUT.png");
+int Export(const CommandLine& line) {
   ExportOptions options;
   if (auto view = line.values.find("--view"); view != line.values.end()) {
     const std::string& name = view->second;
@@ -337,21 +331,13 @@ int Export(const std::vector<std::string>& words) {
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
   const ImageFormat format = FormatFor(line, output);
-  RefuseTerminalOutput(output);
-  RefuseSameFile(input, output);
+  RefuseOutput(input, output);
   const Picture picture = ReadPicture(input);
   WriteImage(output, ExportImage(picture, options), format);
   return kExitSuccess;
 }
 
-int Print(const std::vector<std::string>& words) {
-  const CommandLine line =
-      Parse(words, {"--mode", "--output", "--printer", "--format"}, {}, {{"-o", "--output"}});
-  if (line.help) {
-    std::fputs(kPrintHelp, stdout);
-    return kExitSuccess;
-  }
-  NeedFiles(line, 1, "IN.PIC");
+int Print(const CommandLine& line) {
   const auto mode = line.values.find("--mode");
   if (mode == line.values.end()) throw UsageError{"--mode 1, 2 or 3 is required"};
   const int mode_number = NumberIn(mode->second, 1, 3, "--mode");
@@ -379,20 +365,13 @@ int Print(const std::vector<std::string>& words) {
   const auto output_option = line.values.find("--output");
   const std::string output =
       output_option == line.values.end() ? std::string(kStandardStream) : output_option->second;
-  RefuseTerminalOutput(output);
-  RefuseSameFile(input, output);
+  RefuseOutput(input, output);
   const Picture picture = ReadPicture(input);
   WriteWholeFile(output, PrintStream(picture, mode_number));
   return kExitSuccess;
 }
 
-int Preview(const std::vector<std::string>& words) {
-  const CommandLine line = Parse(words, {"--dpi", "--format", "--page"}, {"--quiet"}, {});
-  if (line.help) {
-    std::fputs(kPreviewHelp, stdout);
-    return kExitSuccess;
-  }
-  NeedFiles(line, 2, "STREAM and OUT.png");
+int Preview(const CommandLine& line) {
   int dpi = kDefaultPreviewDpi;
   if (auto value = line.values.find("--dpi"); value != line.values.end())
     dpi = NumberIn(value->second, kMinPreviewDpi, kMaxPreviewDpi, "--dpi");
@@ -402,22 +381,21 @@ int Preview(const std::vector<std::string>& words) {
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
   const ImageFormat format = FormatFor(line, output);
-  RefuseTerminalOutput(output);
-  RefuseSameFile(input, output);
+  RefuseOutput(input, output);
   const std::vector<std::uint8_t> stream = ReadWholeFile(input);
   const PrintedStream printed = SurveyEscp(stream);
   if (!line.flags.contains("--quiet")) {
     for (const PreviewWarning& warning : printed.warnings)
-      std::fprintf(stderr, "gavtool: preview: %s: %s\n", NameOf(input).c_str(),
+      std::fprintf(stderr, "gavtool: preview: %s: %s\n", InputName(input).c_str(),
                    WarningLine(warning).c_str());
   }
   if (!printed.graphics)
-    throw ToolError(NameOf(input) +
+    throw ToolError(InputName(input) +
                     ": no bit-image graphics (ESC K, L, Y, Z or *): not a printed page");
   const std::string pages =
       std::to_string(printed.pages) + (printed.pages == 1 ? " page" : " pages");
   if (page && *page > printed.pages)
-    throw ToolError(NameOf(input) + ": --page " + std::to_string(*page) +
+    throw ToolError(InputName(input) + ": --page " + std::to_string(*page) +
                     ", but the stream prints " + pages);
   if (page || printed.pages == 1) {
     WriteImage(output, RenderPreviewPage(stream, dpi, page.value_or(1)), format);
@@ -437,33 +415,79 @@ int Preview(const std::vector<std::string>& words) {
   return kExitSuccess;
 }
 
-int Thumbnail(const std::vector<std::string>& words) {
-  const CommandLine line = Parse(words, {"--size"}, {}, {{"-s", "--size"}});
-  if (line.help) {
-    std::fputs(kThumbnailHelp, stdout);
-    return kExitSuccess;
-  }
-  NeedFiles(line, 2, "IN.PIC and OUT.png");
+int Thumbnail(const CommandLine& line) {
   int size = kDefaultThumbnailSize;
   if (auto value = line.values.find("--size"); value != line.values.end())
     size = NumberIn(value->second, 1, kMaxThumbnailSize, "--size");
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
-  RefuseTerminalOutput(output);
-  RefuseSameFile(input, output);
+  RefuseOutput(input, output);
   const Picture picture = ReadPicture(input);
   WriteWholeFile(output, EncodeImage(ThumbnailImage(picture, size), ImageFormat::kPng));
   return kExitSuccess;
 }
 
-int Keys(const std::vector<std::string>& words) {
-  const CommandLine line = Parse(words, {}, {"--window"}, {});
+int Keys(const CommandLine& line) {
+  return ShowKeys(line.flags.contains("--window") ? KeySourceKind::kWindow
+                                                  : KeySourceKind::kTerminal);
+}
+
+// A subcommand: its name, help, options and files, and what it does once
+// the command line has them all.
+struct Subcommand {
+  std::string_view name;
+  const char* help;
+  OptionNames options;
+  std::size_t file_count;
+  const char* file_names;  // for the message when the count is wrong
+  int (*run)(const CommandLine& line);
+};
+
+const std::vector<Subcommand>& Subcommands() {
+  static const std::vector<Subcommand> kSubcommands = {
+      {"import",
+       kImportHelp,
+       {{"--area", "--background", "--dither"}, {"--keep-aspect", "--fill"}, {}},
+       2,
+       "IMAGE and OUT.PIC",
+       Import},
+      {"export",
+       kExportHelp,
+       {{"--view", "--format"}, {"--square-dots"}, {}},
+       2,
+       "IN.PIC and OUT.png",
+       Export},
+      {"print",
+       kPrintHelp,
+       {{"--mode", "--output", "--printer", "--format"}, {}, {{"-o", "--output"}}},
+       1,
+       "IN.PIC",
+       Print},
+      {"preview",
+       kPreviewHelp,
+       {{"--dpi", "--format", "--page"}, {"--quiet"}, {}},
+       2,
+       "STREAM and OUT.png",
+       Preview},
+      {"thumbnail",
+       kThumbnailHelp,
+       {{"--size"}, {}, {{"-s", "--size"}}},
+       2,
+       "IN.PIC and OUT.png",
+       Thumbnail},
+      {"keys", kKeysHelp, {{}, {"--window"}, {}}, 0, "no file names", Keys},
+  };
+  return kSubcommands;
+}
+
+int RunSubcommand(const Subcommand& subcommand, const std::vector<std::string>& words) {
+  const CommandLine line = Parse(words, subcommand.options);
   if (line.help) {
-    std::fputs(kKeysHelp, stdout);
+    std::fputs(subcommand.help, stdout);
     return kExitSuccess;
   }
-  NeedFiles(line, 0, "no file names");
-  return ShowKeys(line.flags.contains("--window"));
+  NeedFiles(line, subcommand.file_count, subcommand.file_names);
+  return subcommand.run(line);
 }
 
 }  // namespace
@@ -485,12 +509,9 @@ int RunGavtool(int argc, char** argv) {
     return kExitSuccess;
   }
   try {
-    if (command == "import") return Import(words);
-    if (command == "export") return Export(words);
-    if (command == "print") return Print(words);
-    if (command == "preview") return Preview(words);
-    if (command == "thumbnail") return Thumbnail(words);
-    if (command == "keys") return Keys(words);
+    for (const Subcommand& subcommand : Subcommands()) {
+      if (subcommand.name == command) return RunSubcommand(subcommand, words);
+    }
     std::fprintf(stderr, "gavtool: unknown command %s (see gavtool --help)\n", command.c_str());
     return kExitUsage;
   } catch (const UsageError& error) {

@@ -24,8 +24,11 @@ inline constexpr int kExitUsage = 2;
 
 int RunGavtool(int argc, char** argv);
 
+// Where keys reads the keys: the terminal, or a window of its own.
+enum class KeySourceKind { kTerminal, kWindow };
+
 // keys: prints the key bytes gav would read until Ctrl-C.
-int ShowKeys(bool window);
+int ShowKeys(KeySourceKind source);
 
 // The line keys prints for one key: "41h       'A'" or "00h 48h   Up".
 std::string KeyLine(const std::vector<std::uint8_t>& code);

@@ -50,7 +50,7 @@ void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
   if (gif == nullptr) Fail(error);
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  CheckImageSize("GIF", width, height, true);
+  CheckImageSize("GIF", width, height, Holding::kWhole);
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -77,7 +77,7 @@ void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
   const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
   if (colours == nullptr) FailDecoding("GIF", "the image has no colour table");
   if (frame.Width < 1 || frame.Height < 1) FailDecoding("GIF", "the image is empty");
-  CheckImageSize("GIF", frame.Width, frame.Height, true);
+  CheckImageSize("GIF", frame.Width, frame.Height, Holding::kWhole);
   std::vector<GifPixelType> indices(static_cast<std::size_t>(frame.Width) * frame.Height);
   const auto read_line = [&](int line) {
     if (DGifGetLine(gif.get(), &indices[static_cast<std::size_t>(line) * frame.Width],

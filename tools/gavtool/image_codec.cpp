@@ -269,12 +269,12 @@ void FailDecoding(const std::string& format, const std::string& problem) {
   throw ToolError("not a readable " + format + " image: " + problem);
 }
 
-void CheckImageSize(const std::string& format, long long width, long long height, bool held) {
+void CheckImageSize(const std::string& format, long long width, long long height, Holding holding) {
   if (width < 1 || height < 1) FailDecoding(format, "the image is empty");
   if (width > kMaxImageSide || height > kMaxImageSide)
     FailDecoding(format,
                  "the image is larger than " + std::to_string(kMaxImageSide) + " on a side");
-  if (held && width * height > kMaxHeldPixels)
+  if (holding == Holding::kWhole && width * height > kMaxHeldPixels)
     FailDecoding(format, "the image has more than " + std::to_string(kMaxHeldPixels) +
                              " pixels, too many to decode whole");
 }

@@ -32,9 +32,13 @@ void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int b
 // "not a readable JPEG image: problem", as a ToolError.
 [[noreturn]] void FailDecoding(const std::string& format, const std::string& problem);
 
+// Whether a decoder holds the whole image at once (then kMaxHeldPixels bounds it)
+// or hands it on row by row.
+enum class Holding { kByRows, kWhole };
+
 // Throws when an image of this size is more than a decoder may hold, or
 // has a side of 0 or longer than kMaxImageSide.
-void CheckImageSize(const std::string& format, long long width, long long height, bool held);
+void CheckImageSize(const std::string& format, long long width, long long height, Holding holding);
 
 void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
                const DecodeOptions& options);

@@ -54,11 +54,11 @@ void DecodeJpeg(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
   if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                           &width, &height, &subsampling, &colorspace) != 0)
     Fail(handle.get());
-  CheckImageSize("JPEG", width, height, false);
+  CheckImageSize("JPEG", width, height, Holding::kByRows);
   const tjscalingfactor factor = Reduction(width, height, options);
   const int scaled_width = TJSCALED(width, factor);
   const int scaled_height = TJSCALED(height, factor);
-  CheckImageSize("JPEG", scaled_width, scaled_height, true);
+  CheckImageSize("JPEG", scaled_width, scaled_height, Holding::kWhole);
   const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
   const int channels = cmyk ? 4 : 1;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(scaled_width) * scaled_height *

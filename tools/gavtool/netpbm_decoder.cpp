@@ -63,7 +63,7 @@ class NetpbmReader {
     if (kind == '7') return DecodePam(sink);
     const int width = HeaderNumber("width");
     const int height = HeaderNumber("height");
-    CheckImageSize("netpbm", width, height, false);
+    CheckImageSize("netpbm", width, height, Holding::kByRows);
     const bool bitmap = kind == '1' || kind == '4';
     const int maxval = bitmap ? 1 : HeaderNumber("maxval");
     if (maxval < 1 || maxval > 65535)
@@ -196,7 +196,7 @@ class NetpbmReader {
     }
     if (in_.Get() != '\n') Fail("the header is truncated");
     if (width < 0 || height < 0 || depth < 0 || maxval < 0) Fail("the header lacks a field");
-    CheckImageSize("netpbm", width, height, false);
+    CheckImageSize("netpbm", width, height, Holding::kByRows);
     if (depth < 1 || depth > 4) Fail("depth " + std::to_string(depth) + " is not 1 to 4");
     if (maxval < 1 || maxval > 65535)
       Fail("maxval " + std::to_string(maxval) + " is not 1 to 65535");

@@ -101,8 +101,8 @@ std::string KeyLine(const std::vector<std::uint8_t>& code) {
   return text;
 }
 
-int ShowKeys(bool window) {
-  return window ? WindowKeys() : TerminalKeys();
+int ShowKeys(KeySourceKind source) {
+  return source == KeySourceKind::kWindow ? WindowKeys() : TerminalKeys();
 }
 
 }  // namespace gav::tool

@@ -103,7 +103,7 @@ void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
   const std::unique_ptr<TIFFRGBAImage, ImageEnder> ender(&image);
   const int width = static_cast<int>(std::min<std::uint32_t>(image.width, kMaxImageSide + 1));
   const int height = static_cast<int>(std::min<std::uint32_t>(image.height, kMaxImageSide + 1));
-  CheckImageSize("TIFF", width, height, false);
+  CheckImageSize("TIFF", width, height, Holding::kByRows);
   image.req_orientation = ORIENTATION_TOPLEFT;
   const int band = std::max(1, (1 << 22) / width);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * band);

@@ -48,7 +48,7 @@ void DecodeWebp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
     FailDecoding("WebP", "an animation, which gavtool does not read (only still images)");
   const int width = config.input.width;
   const int height = config.input.height;
-  CheckImageSize("WebP", width, height, false);
+  CheckImageSize("WebP", width, height, Holding::kByRows);
   const int divisor = std::max(1, std::min(width / std::max(1, options.least_width),
                                            height / std::max(1, options.least_height)));
   int decoded_width = width;
@@ -60,7 +60,7 @@ void DecodeWebp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
     config.options.scaled_width = decoded_width;
     config.options.scaled_height = decoded_height;
   }
-  CheckImageSize("WebP", decoded_width, decoded_height, true);
+  CheckImageSize("WebP", decoded_width, decoded_height, Holding::kWhole);
   config.output.colorspace = MODE_RGBA;
   const VP8StatusCode decoded = WebPDecode(bytes.data(), bytes.size(), &config);
   const std::unique_ptr<WebPDecBuffer, BufferFreer> freer(&config.output);

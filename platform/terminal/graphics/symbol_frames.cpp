@@ -117,7 +117,10 @@ int PaletteColour(TerminalColors colors, int raw) {
   return 0;
 }
 
-void AppendColour(std::string& sgr, TerminalColors colors, bool foreground, int colour) {
+enum class Layer { kForeground, kBackground };
+
+void AppendColour(std::string& sgr, TerminalColors colors, Layer layer, int colour) {
+  const bool foreground = layer == Layer::kForeground;
   if (!sgr.empty()) sgr += ';';
   switch (colors) {
     case TerminalColors::kTrueColor: {
@@ -150,6 +153,33 @@ struct CellWriting {
   int background;
 };
 
+// The ways a cell can be written, the one drawn first: where complements are
+// allowed, the complement symbol with the colours swapped is the same cell.
+struct CellWays {
+  std::array<CellWriting, 2> ways{};
+  int count = 0;
+  void Add(CellWriting way) { ways[static_cast<std::size_t>(count++)] = way; }
+};
+
+CellWays WaysOfCell(gunichar symbol, int foreground, int background, bool complements) {
+  CellWays cell;
+  const bool solid = symbol == kFullBlock || foreground == background;
+  if (symbol == kSpace) {
+    cell.Add({kSpace, kAnyColour, background});
+    if (complements) cell.Add({kFullBlock, background, kAnyColour});
+  } else if (solid && complements) {
+    cell.Add({kFullBlock, foreground, kAnyColour});
+    cell.Add({kSpace, kAnyColour, foreground});
+  } else if (symbol == kFullBlock) {
+    cell.Add({kFullBlock, foreground, kAnyColour});
+  } else {
+    cell.Add({symbol, foreground, background});
+    const gunichar complement = complements ? Complement(symbol) : 0;
+    if (complement != 0) cell.Add({complement, background, foreground});
+  }
+  return cell;
+}
+
 // Writes cells, tracking the colours in force so only changes are sent.
 class ColourWriter {
  public:
@@ -172,11 +202,11 @@ class ColourWriter {
     if (!started_) sgr = "0";
     started_ = true;
     if (chosen.foreground != kAnyColour && chosen.foreground != foreground_) {
-      AppendColour(sgr, colors_, true, chosen.foreground);
+      AppendColour(sgr, colors_, Layer::kForeground, chosen.foreground);
       foreground_ = chosen.foreground;
     }
     if (chosen.background != kAnyColour && chosen.background != background_) {
-      AppendColour(sgr, colors_, false, chosen.background);
+      AppendColour(sgr, colors_, Layer::kBackground, chosen.background);
       background_ = chosen.background;
     }
     if (!sgr.empty()) out += "\033[" + sgr + "m";
@@ -198,8 +228,9 @@ class ColourWriter {
 
 }  // namespace
 
-std::string DefaultSymbols(TerminalColors colors, bool linux_console) {
-  std::string symbols = linux_console ? "space+solid+half" : "space+solid+half+quad";
+std::string DefaultSymbols(TerminalColors colors, TerminalKind terminal) {
+  std::string symbols =
+      terminal == TerminalKind::kLinuxConsole ? "space+solid+half" : "space+solid+half+quad";
   if (colors == TerminalColors::kColors16 || colors == TerminalColors::kMonochrome) {
     symbols += "+stipple";
   }
@@ -230,19 +261,20 @@ struct SymbolEncoder::Library {
 };
 
 SymbolEncoder::SymbolEncoder(TerminalColors colors, const std::string& selectors,
-                             bool linux_console)
+                             TerminalKind terminal)
     : colors_(colors),
       complements_(selectors.empty()),
-      dark_backgrounds_only_(linux_console && colors == TerminalColors::kColors16),
+      dark_backgrounds_only_(terminal == TerminalKind::kLinuxConsole &&
+                             colors == TerminalColors::kColors16),
       library_(std::make_unique<Library>()) {
   library_->symbols = chafa_symbol_map_new();
-  const std::string chosen = selectors.empty() ? DefaultSymbols(colors, linux_console) : selectors;
+  const std::string chosen = selectors.empty() ? DefaultSymbols(colors, terminal) : selectors;
   if (!chafa_symbol_map_apply_selectors(library_->symbols, chosen.c_str(), nullptr)) {
     // Checked with the settings already; a set libchafa refuses here falls back to the default.
     chafa_symbol_map_unref(library_->symbols);
     library_->symbols = chafa_symbol_map_new();
-    chafa_symbol_map_apply_selectors(library_->symbols,
-                                     DefaultSymbols(colors, linux_console).c_str(), nullptr);
+    chafa_symbol_map_apply_selectors(library_->symbols, DefaultSymbols(colors, terminal).c_str(),
+                                     nullptr);
     complements_ = true;
   }
 }
@@ -293,23 +325,8 @@ std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int col
       chafa_canvas_get_raw_colors_at(canvas, column, row, &raw_foreground, &raw_background);
       const int foreground = PaletteColour(colors_, raw_foreground);
       const int background = PaletteColour(colors_, raw_background);
-      std::array<CellWriting, 2> ways{};
-      int count = 0;
-      const bool solid = symbol == kFullBlock || foreground == background;
-      if (symbol == kSpace) {
-        ways[count++] = {kSpace, kAnyColour, background};
-        if (complements_) ways[count++] = {kFullBlock, background, kAnyColour};
-      } else if (solid && complements_) {
-        ways[count++] = {kFullBlock, foreground, kAnyColour};
-        ways[count++] = {kSpace, kAnyColour, foreground};
-      } else if (symbol == kFullBlock) {
-        ways[count++] = {kFullBlock, foreground, kAnyColour};
-      } else {
-        ways[count++] = {symbol, foreground, background};
-        const gunichar complement = complements_ ? Complement(symbol) : 0;
-        if (complement != 0) ways[count++] = {complement, background, foreground};
-      }
-      writer.Cell(line, ways.data(), count);
+      const CellWays cell = WaysOfCell(symbol, foreground, background, complements_);
+      writer.Cell(line, cell.ways.data(), cell.count);
     }
     lines.push_back(std::move(line));
   }

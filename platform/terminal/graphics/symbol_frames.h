@@ -44,10 +44,14 @@ struct SymbolStyle {
   std::optional<std::string> symbols;
 };
 
+// The Linux console's fonts have no quadrants, and its sixteen colours show
+// bright backgrounds dark; a terminal emulator has neither limit.
+enum class TerminalKind { kEmulator, kLinuxConsole };
+
 // The default symbols in libchafa's selector syntax: space, full block,
-// halves and quadrants; shades too where colours are few. The Linux console's
-// fonts have no quadrants.
-std::string DefaultSymbols(TerminalColors colors, bool linux_console);
+// halves and quadrants (none on the Linux console); shades too where colours
+// are few.
+std::string DefaultSymbols(TerminalColors colors, TerminalKind terminal);
 
 // Empty when libchafa reads `selectors` as a symbol set; else what it says.
 std::string CheckSymbols(const std::string& selectors);
@@ -55,7 +59,7 @@ std::string CheckSymbols(const std::string& selectors);
 class SymbolEncoder {
  public:
   // `selectors` empty: DefaultSymbols.
-  SymbolEncoder(TerminalColors colors, const std::string& selectors, bool linux_console);
+  SymbolEncoder(TerminalColors colors, const std::string& selectors, TerminalKind terminal);
   ~SymbolEncoder();
   SymbolEncoder(const SymbolEncoder&) = delete;
   SymbolEncoder& operator=(const SymbolEncoder&) = delete;

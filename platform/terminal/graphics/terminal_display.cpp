@@ -45,9 +45,9 @@ bool KittyQueryUseful() {
 
 }  // namespace
 
-std::string GraphicsQuery(bool ask_kitty) {
+std::string GraphicsQuery(KittyQuery kitty) {
   std::string request;
-  if (ask_kitty) {
+  if (kitty == KittyQuery::kAsk) {
     // A one-pixel image sent directly and only checked (a=q): a terminal that
     // knows the protocol answers OK and stores nothing.
     request += "\033_Gi=" + std::to_string(kKittyQueryId) + ",s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
@@ -131,17 +131,19 @@ void TerminalDisplay::Choose() {
   const bool need_answers =
       !forced_ || (*forced_ != TerminalGraphics::kSymbols && !size_has_pixels);
   if (need_answers) {
-    const bool ask_kitty = !forced_ && KittyQueryUseful();
+    const KittyQuery kitty =
+        !forced_ && KittyQueryUseful() ? KittyQuery::kAsk : KittyQuery::kLeaveOut;
     answers_ = ReadAnswers(terminal_.Query(
-        GraphicsQuery(ask_kitty), [](std::string_view reply) { return IsDeviceAttributes(reply); },
+        GraphicsQuery(kitty), [](std::string_view reply) { return IsDeviceAttributes(reply); },
         kQueryTimeoutMs));
   }
   graphics_ = forced_ ? *forced_ : ChooseGraphics(answers_);
   if (graphics_ == TerminalGraphics::kSymbols) {
     ColourFacts facts = ColourFactsFromEnvironment(style_.colors);
     facts.ansi_colour_answered = answers_.ansi_colour;
-    symbols_ = std::make_unique<SymbolEncoder>(ChooseColours(facts), style_.symbols.value_or(""),
-                                               facts.term == "linux");
+    symbols_ = std::make_unique<SymbolEncoder>(
+        ChooseColours(facts), style_.symbols.value_or(""),
+        facts.term == "linux" ? TerminalKind::kLinuxConsole : TerminalKind::kEmulator);
   }
 }
 
@@ -163,7 +165,7 @@ void TerminalDisplay::Open() {
   drawn_size_.reset();
   screen_mode_ = terminal_.RegisterScreenMode(kEnterScreen, LeaveSequence());
   terminal_.SetRedrawHandler([this] {
-    if (open_ && page_shown_) Draw(true);
+    if (open_ && page_shown_) Draw(Clearing::kClearFirst);
   });
 }
 
@@ -176,55 +178,52 @@ void TerminalDisplay::Present(const HerculesPage& page) {
                          drawn_size_->rows == size->rows &&
                          drawn_size_->pixel_width == size->pixel_width &&
                          drawn_size_->pixel_height == size->pixel_height;
-  Draw(!same_size);
+  Draw(same_size ? Clearing::kKeepScreen : Clearing::kClearFirst);
 }
 
-void TerminalDisplay::Draw(bool clear_first) {
+void TerminalDisplay::Draw(Clearing clearing) {
   TerminalSize size = terminal_.Size().value_or(TerminalSize{kDefaultColumns, kDefaultRows, 0, 0});
   drawn_size_ = size;
   const CellSize cell = ChooseCellSize(size, answers_);
   std::string frame;
-  if (clear_first) frame += "\033[0m\033[2J";
-  switch (graphics_.value_or(TerminalGraphics::kSymbols)) {
-    case TerminalGraphics::kSixel: {
-      const Placement place = PlaceImage(size.columns, size.rows, cell, 1);
-      if (place.pixel_width == 0) break;
-      frame += CursorTo(place.row, place.column);
-      frame += ShrinksPage(place.pixel_width, place.pixel_height)
-                   ? sixel_.Encode(AveragePage(page_, place.pixel_width, place.pixel_height,
-                                               Growing::kWholeDots))
-                   : sixel_.Encode(ScalePage(page_, place.pixel_width, place.pixel_height));
-      break;
-    }
-    case TerminalGraphics::kKitty: {
-      const Placement place = PlaceImage(size.columns, size.rows, cell, 0);
-      if (place.pixel_width == 0) break;
-      frame += CursorTo(place.row, place.column);
-      frame += ShrinksPage(place.pixel_width, place.pixel_height)
-                   ? EncodeKitty(AveragePage(page_, place.pixel_width, place.pixel_height,
-                                             Growing::kWholeDots),
-                                 kKittyImageId, png_)
-                   : EncodeKitty(ScalePage(page_, place.pixel_width, place.pixel_height),
-                                 kKittyImageId, png_);
-      break;
-    }
-    case TerminalGraphics::kSymbols: {
-      const Placement place = PlaceImage(size.columns, size.rows, cell, 0);
-      const int columns = std::clamp(place.pixel_width / cell.width, 1, kLargestSymbolColumns);
-      const int rows = std::clamp(place.pixel_height / cell.height, 1, kLargestSymbolRows);
-      if (place.pixel_width == 0 || columns > size.columns || rows > size.rows) break;
-      if (symbols_ == nullptr) break;
-      const int first_column = 1 + (size.columns - columns) / 2;
-      const int first_row = 1 + (size.rows - rows) / 2;
-      const std::vector<std::string> lines = symbols_->Encode(page_, columns, rows);
-      for (std::size_t index = 0; index < lines.size(); ++index) {
-        frame += CursorTo(first_row + static_cast<int>(index), first_column);
-        frame += lines[index];
-      }
-      break;
-    }
-  }
+  if (clearing == Clearing::kClearFirst) frame += "\033[0m\033[2J";
+  const TerminalGraphics graphics = graphics_.value_or(TerminalGraphics::kSymbols);
+  frame += graphics == TerminalGraphics::kSymbols ? SymbolFrame(size, cell)
+                                                  : ImageFrame(graphics, size, cell);
   terminal_.WriteRaw(frame);
+}
+
+std::string TerminalDisplay::ImageFrame(TerminalGraphics graphics, const TerminalSize& size,
+                                        CellSize cell) {
+  const int spare_rows = graphics == TerminalGraphics::kSixel ? 1 : 0;
+  const Placement place = PlaceImage(size.columns, size.rows, cell, spare_rows);
+  if (place.pixel_width == 0) return {};
+  const auto encode = [&](const auto& image) {
+    return graphics == TerminalGraphics::kSixel ? sixel_.Encode(image)
+                                                : EncodeKitty(image, kKittyImageId, png_);
+  };
+  return CursorTo(place.row, place.column) +
+         (ShrinksPage(place.pixel_width, place.pixel_height)
+              ? encode(
+                    AveragePage(page_, place.pixel_width, place.pixel_height, Growing::kWholeDots))
+              : encode(ScalePage(page_, place.pixel_width, place.pixel_height)));
+}
+
+std::string TerminalDisplay::SymbolFrame(const TerminalSize& size, CellSize cell) {
+  const Placement place = PlaceImage(size.columns, size.rows, cell, 0);
+  const int columns = std::clamp(place.pixel_width / cell.width, 1, kLargestSymbolColumns);
+  const int rows = std::clamp(place.pixel_height / cell.height, 1, kLargestSymbolRows);
+  if (place.pixel_width == 0 || columns > size.columns || rows > size.rows) return {};
+  if (symbols_ == nullptr) return {};
+  const int first_column = 1 + (size.columns - columns) / 2;
+  const int first_row = 1 + (size.rows - rows) / 2;
+  const std::vector<std::string> lines = symbols_->Encode(page_, columns, rows);
+  std::string frame;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    frame += CursorTo(first_row + static_cast<int>(index), first_column);
+    frame += lines[index];
+  }
+  return frame;
 }
 
 void TerminalDisplay::Close() {

@@ -54,8 +54,11 @@ inline constexpr int kQueryTimeoutMs = 300;
 inline constexpr int kKittyQueryId = 31;
 inline constexpr int kKittyImageId = 4751;
 
-// The one request written to ask (ask_kitty: false inside tmux).
-std::string GraphicsQuery(bool ask_kitty);
+// Whether the request asks about the kitty protocol (not inside tmux).
+enum class KittyQuery { kLeaveOut, kAsk };
+
+// The one request written to ask.
+std::string GraphicsQuery(KittyQuery kitty);
 // Reads the replies; garbage and replies to nothing we asked are ignored.
 TerminalAnswers ReadAnswers(const std::vector<std::string>& replies);
 TerminalGraphics ChooseGraphics(const TerminalAnswers& answers);
@@ -80,8 +83,13 @@ class TerminalDisplay : public Display {
   std::optional<TerminalGraphics> Graphics() const { return graphics_; }
 
  private:
+  // Whether a frame first clears what the screen shows.
+  enum class Clearing { kKeepScreen, kClearFirst };
+
   void Choose();
-  void Draw(bool clear_first);
+  void Draw(Clearing clearing);
+  std::string ImageFrame(TerminalGraphics graphics, const TerminalSize& size, CellSize cell);
+  std::string SymbolFrame(const TerminalSize& size, CellSize cell);
   std::string LeaveSequence() const;
 
   Terminal& terminal_;
