@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -18,14 +19,10 @@ namespace fs = std::filesystem;
 class ClosedDescriptors : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gav-closed-fds-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     std::ofstream(folder_ / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
+  TempFolder folder_{"gav-closed-fds"};
 };
 
 // The empty file name loads standard input. Closed, it once was the pipe
@@ -34,7 +31,7 @@ class ClosedDescriptors : public ::testing::Test {
 TEST_F(ClosedDescriptors, EmptyNameWithStandardInputClosedIsAShortRead) {
   PtyOptions options;
   options.argv = {"/bin/sh", "-c", "exec \"$0\" PICTURE.PIC <&-", GavPath()};
-  options.working_directory = folder_.string();
+  options.working_directory = folder_.Path();
   options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
   options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
   options.capture_stdout = true;

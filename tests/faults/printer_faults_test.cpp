@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "tests/faults/black_stream.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -33,11 +35,6 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::string_view kEarlier = "EARLIER\n";
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 // A small file system of its own, when this machine lets the test mount one.
 class SmallTmpfs {
@@ -98,15 +95,12 @@ class QuittingReader {
 class PrinterFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gav-printer-faults-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     std::ofstream(folder_ / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
   }
   void TearDown() override {
     session_.reset();
     tmpfs_.reset();
-    fs::remove_all(folder_);
   }
 
   // Frame n is presented at the viewing's n-th wait for a key: after a hard
@@ -130,7 +124,7 @@ class PrinterFaults : public ::testing::Test {
   void Start(const std::string& printer) {
     PtyOptions options;
     options.argv = {GavPath(), "PICTURE.PIC"};
-    options.working_directory = folder_.string();
+    options.working_directory = folder_.Path();
     options.environment = {{"GAV_DISPLAY", "record:" + (folder_ / "frames").string()},
                            {"GAV_SPEAKER", "none"},
                            {"GAV_PRINTER", printer},
@@ -167,7 +161,7 @@ class PrinterFaults : public ::testing::Test {
     QuitAtTheMenu();
   }
 
-  fs::path folder_;
+  TempFolder folder_{"gav-printer-faults"};
   std::optional<SmallTmpfs> tmpfs_;
   std::optional<PtySession> session_;
 };

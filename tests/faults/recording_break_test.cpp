@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
@@ -41,15 +43,14 @@ const BreakSignal kBreakSignals[] = {
 TEST(RecordingAtABreak, TheWaveFileIsComplete) {
   for (const BreakSignal& c : kBreakSignals) {
     SCOPED_TRACE(c.name);
-    std::string pattern = (fs::temp_directory_path() / "gav-recording-XXXXXX").string();
-    const fs::path folder = ::mkdtemp(pattern.data());
+    const TempFolder folder{"gav-recording"};
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder / "HERC.BGI");
     std::ofstream(folder / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
     const fs::path wav = folder / "speaker.wav";
 
     PtyOptions options;
     options.argv = {GavPath(), "PICTURE.PIC"};
-    options.working_directory = folder.string();
+    options.working_directory = folder.Path();
     options.environment = {{"GAV_DISPLAY", "record:" + (folder / "frames").string()},
                            {"GAV_SPEAKER", "wav:" + wav.string()},
                            {"TERM", "xterm"}};
@@ -70,14 +71,12 @@ TEST(RecordingAtABreak, TheWaveFileIsComplete) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 255);
 
-    std::ifstream file(wav, std::ios::binary);
-    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
+    const std::vector<std::uint8_t> bytes = ReadBytes(wav);
     // 150 ms at 44,100 samples a second, 2 bytes a sample: 13,230 bytes of
     // sound after the 44-byte header.
     ASSERT_EQ(bytes.size(), 44u + 13230u);
     EXPECT_EQ(Little32(bytes, 4), bytes.size() - 8) << "RIFF size";
     EXPECT_EQ(Little32(bytes, 40), 13230u) << "data size";
-    fs::remove_all(folder);
   }
 }
 

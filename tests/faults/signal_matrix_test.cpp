@@ -30,7 +30,9 @@
 #include <vector>
 
 #include "tests/faults/black_stream.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -53,11 +55,6 @@ constexpr int kTerminalHangUp = 0;
 // Ctrl-Z where no job-control shell watches gav (it leads its own session,
 // as under xterm -e gav): the kernel drops the stop.
 constexpr int kStopWithoutJobControl = -1;
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 timespec ModificationTime(const fs::path& path) {
   struct stat status {};
@@ -208,8 +205,6 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
   }
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gav-signals-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     std::ofstream(folder_ / "PICTURE.PIC", std::ios::binary) << std::string(kPictureBytes, '\0');
     std::ofstream(folder_ / "printer.prn", std::ios::binary) << kEarlierPrint;
@@ -221,13 +216,12 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
     session_.reset();
     if (picture_writer_ >= 0) ::close(picture_writer_);
     printer_.reset();
-    fs::remove_all(folder_);
   }
 
   void Start(const SignalCase& c) {
     PtyOptions options;
     options.argv = {GavPath(), c.state == State::kLoading ? "PIPE.PIC" : "PICTURE.PIC"};
-    options.working_directory = folder_.string();
+    options.working_directory = folder_.Path();
     options.environment = {{"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
     if (c.shown == Shown::kTerminal) {
       options.environment.push_back({"GAV_DISPLAY", "terminal"});
@@ -339,7 +333,7 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
     session_->Send("q");
   }
 
-  fs::path folder_;
+  TempFolder folder_{"gav-signals"};
   timespec picture_time_{};
   timespec printer_time_{};
   int picture_writer_ = -1;

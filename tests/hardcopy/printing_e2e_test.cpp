@@ -17,6 +17,7 @@
 
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/hardcopy/stream_support.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
@@ -27,11 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 // A picture folder with the driver file beside it, and gav's settings.
 struct Visit {
@@ -91,8 +87,8 @@ TEST(PrintingThroughGav, FunctionKeysAndTheirCharactersPrintEachMode) {
     session.Send(row.key);
     ASSERT_TRUE(WaitForSize(visit.printer, row.expected.size()));
     Leave(session);
-    EXPECT_TRUE(SameStream(row.expected, ReadFile(visit.printer)));
-    EXPECT_TRUE(SameStream(single_pixel, ReadFile(visit.folder / "PICTURE.PIC")))
+    EXPECT_TRUE(SameStream(row.expected, ReadBytes(visit.printer)));
+    EXPECT_TRUE(SameStream(single_pixel, ReadBytes(visit.folder / "PICTURE.PIC")))
         << "the picture file is never written";
   }
 }
@@ -109,7 +105,7 @@ TEST(PrintingThroughGav, FirstModeThreeCopyRepeatsEveryRunAndTheSecondDiffers) {
     ASSERT_TRUE(WaitForSize(visit.printer, 2 * sizeof(kColumnZeroFirstMode3)));
     Leave(session);
 
-    const Bytes printed = ReadFile(visit.printer);
+    const Bytes printed = ReadBytes(visit.printer);
     ASSERT_EQ(printed.size(), 2 * sizeof(kColumnZeroFirstMode3));
     const Bytes first(printed.begin(), printed.begin() + sizeof(kColumnZeroFirstMode3));
     EXPECT_TRUE(SameStream(kColumnZeroFirstMode3, first));
@@ -144,7 +140,7 @@ TEST(PrintingThroughGav, PrinterNotReadySoundsTwoPulsesAndSendsNothing) {
 
     EXPECT_FALSE(fs::exists(visit.printer)) << "nothing sent, nothing created";
     EXPECT_FALSE(fs::exists(visit.folder / "missing"));
-    ExpectOneAlert(ReadFile(visit.wav));
+    ExpectOneAlert(ReadBytes(visit.wav));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/headless/pbm.h"
 #include "platform/pc/page.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav {
 namespace {
@@ -33,12 +34,6 @@ void WriteBytes(const fs::path& path, std::size_t size, std::uint8_t byte) {
 
 class ScreenSession : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "gav-screen-XXXXXX").string();
-    folder_ = ::mkdtemp(name.data());
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   void Start(std::vector<std::string> arguments, std::optional<std::string> stdin_path = {}) {
     PtyOptions options;
     options.argv = {GavPath()};
@@ -52,7 +47,7 @@ class ScreenSession : public ::testing::Test {
     } else {
       options.unset.push_back("GAV_DRIVER_PATH");
     }
-    options.working_directory = folder_.string();
+    options.working_directory = folder_.Path().string();
     options.stdin_path = std::move(stdin_path);
     session_.emplace(options);
   }
@@ -76,7 +71,7 @@ class ScreenSession : public ::testing::Test {
     EXPECT_EQ(status->code, code) << Printable(session_->Output());
   }
 
-  fs::path folder_;
+  testing::TempFolder folder_{"gav-screen"};
   // Empty: only a driver in the current directory counts, as most cases want.
   std::optional<std::string> driver_path_ = "";
   std::optional<PtySession> session_;
@@ -165,8 +160,8 @@ TEST_P(DriverSearchSession, ShowsThePictureOnlyWhereTheDriverIsFound) {
   driver_path_ = c.driver_path;
   for (std::size_t at = 0;
        driver_path_ && (at = driver_path_->find('@', at)) != std::string::npos;) {
-    driver_path_->replace(at, 1, folder_.string());
-    at += folder_.string().size();
+    driver_path_->replace(at, 1, folder_.Path().string());
+    at += folder_.Path().string().size();
   }
   Start({"pictures/A.PIC"});
   if (c.shown) {

@@ -14,7 +14,9 @@
 #include "picture/picture.h"
 #include "screen/show_full.h"
 #include "screen/show_window.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -25,11 +27,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kMenu = "Another file / Directory / Quit ";
 constexpr std::string_view kHint =
     "Remember !   You can get help, if you just type GAV at DOS prompt.";
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 Picture LoadFixture(const fs::path& path) {
   Picture picture{};
@@ -78,8 +75,6 @@ HerculesPage FullView(const Picture& picture) {
 class GavSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "gav-session-XXXXXX").string();
-    folder_ = ::mkdtemp(name.data());
     const fs::path samples = fs::path(GAV_SOURCE_DIR) / "samples";
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     fs::copy_file(samples / "CHART.PIC", folder_ / "FACE.PIC");
@@ -89,8 +84,6 @@ class GavSession : public ::testing::Test {
       fs::copy_file(samples / sample, folder_ / "pics" / sample);
     }
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   PtySession& Start(std::vector<std::string> arguments, bool capture_stdout = false) {
     PtyOptions options;
     options.argv = {GavPath()};
@@ -98,7 +91,7 @@ class GavSession : public ::testing::Test {
     options.environment = {
         {"GAV_DISPLAY", "record:" + Frames().string()}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
     options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    options.working_directory = folder_.string();
+    options.working_directory = folder_.Path().string();
     options.capture_stdout = capture_stdout;
     session_.emplace(options);
     return *session_;
@@ -135,7 +128,7 @@ class GavSession : public ::testing::Test {
     return session_->Output().find(text) != std::string::npos;
   }
 
-  fs::path folder_;
+  TempFolder folder_{"gav-session"};
   std::optional<PtySession> session_;
 };
 

@@ -12,6 +12,7 @@
 #include "screen/show_full.h"
 #include "shell/globals.h"
 #include "tests/fakes/fakes.h"
+#include "tests/support/file_bytes.h"
 
 namespace gav::testing {
 
@@ -35,8 +36,7 @@ inline Picture PictureFrom(const std::vector<std::uint8_t>& bytes) {
 
 // The driver file the build writes beside gav.
 inline std::vector<std::uint8_t> DriverFileBytes() {
-  std::ifstream file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return ReadBytes(std::string(GAV_BINARY_DIR) + "/HERC.BGI");
 }
 
 // The page right after graphics mode was entered and the full view drawn.

@@ -10,6 +10,7 @@
 #include "paper/escp_preview.h"
 #include "picture/picture.h"
 #include "tests/hardcopy/golden_streams.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 #include "tools/gavtool/print_stream.h"
 
@@ -69,7 +70,7 @@ const std::vector<PictureCase>& Pictures() {
 class RoundTrip : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(RoundTrip, ExportThenImportGivesTheSamePicture) {
-  const auto folder = ScratchFolder(std::string("round-trip-") + GetParam().name);
+  const TempFolder folder{std::string("gavtool-round-trip-") + GetParam().name};
   WriteBytes(folder / "in.pic", Bytes(GetParam().picture));
   const ToolRun exported =
       RunTool({"export", (folder / "in.pic").string(), (folder / "out.png").string()});
@@ -171,7 +172,7 @@ Picture SinglePixel() {
 }
 
 TEST(Print, FirstModeThreeCopyMatchesGolden) {
-  const auto folder = ScratchFolder("print-golden");
+  const TempFolder folder{"gavtool-print-golden"};
   WriteBytes(folder / "column.pic", Bytes(ColumnZero()));
   const ToolRun run = RunTool({"print", (folder / "column.pic").string(), "--mode", "3", "-o",
                                (folder / "out.escp").string()});
@@ -280,7 +281,7 @@ TEST(PreviewOfPrint, PageInkedOnlyAtTheDots) {
 }
 
 TEST(Preview, WarningsNameFileCommandAndOffset) {
-  const auto folder = ScratchFolder("preview-warn");
+  const TempFolder folder{"gavtool-preview-warn"};
   WriteBytes(folder / "odd.escp", {0x0D, 0x1B, 'J', 24, 0x1B, 'L', 9, 0, 0xFF});
   const ToolRun run =
       RunTool({"preview", (folder / "odd.escp").string(), (folder / "page.png").string()});
@@ -349,7 +350,7 @@ TEST(Conventions, WrongCommandLinesExitTwo) {
 }
 
 TEST(Conventions, ShortPictureIsAClearError) {
-  const auto folder = ScratchFolder("short-picture");
+  const TempFolder folder{"gavtool-short-picture"};
   WriteBytes(folder / "short.pic", std::vector<std::uint8_t>(32767, 0x11));
   const ToolRun run =
       RunTool({"export", (folder / "short.pic").string(), (folder / "out.png").string()});
@@ -367,7 +368,7 @@ TEST(Conventions, MissingInputNamed) {
 
 // The output names the input through another link: refused, input intact.
 TEST(Conventions, NeverOverwritesTheInput) {
-  const auto folder = ScratchFolder("same-file");
+  const TempFolder folder{"gavtool-same-file"};
   WriteBytes(folder / "in.pic", Bytes(Ramp()));
   std::filesystem::create_hard_link(folder / "in.pic", folder / "alias.png");
   const ToolRun exported =

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 
 namespace gav::testing {
@@ -34,7 +35,7 @@ Png ReadPng(const std::filesystem::path& path) {
 }
 
 Png Thumbnail(const Picture& picture, const std::vector<std::string>& options) {
-  const auto folder = ScratchFolder("thumbnail");
+  const TempFolder folder{"gavtool-thumbnail"};
   WriteBytes(folder / "IN.PIC", {picture.begin(), picture.end()});
   std::vector<std::string> arguments{"thumbnail"};
   arguments.insert(arguments.end(), options.begin(), options.end());
@@ -101,7 +102,7 @@ TEST(Thumbnail, ShowsThePictureTheRightWayRound) {
 }
 
 TEST(Thumbnail, RefusesWhatIsNoPictureOrNoSize) {
-  const auto folder = ScratchFolder("thumbnail-refusals");
+  const TempFolder folder{"gavtool-thumbnail-refusals"};
   WriteBytes(folder / "SHORT.PIC", std::vector<std::uint8_t>(100, 0x11));
   WriteBytes(folder / "A.PIC", std::vector<std::uint8_t>(32768, 0x11));
   const struct {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/mono_image.h"
 
 namespace gav {
@@ -52,15 +53,10 @@ bool HaveDesktop() {
 class DisplayVisit : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "gav-display-XXXXXX").string();
-    folder_ = ::mkdtemp(name.data());
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "CHART.PIC", folder_ / "CHART.PIC");
   }
-  void TearDown() override {
-    session_.reset();
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { session_.reset(); }
 
   PtyOptions Options(std::vector<std::pair<std::string, std::string>> environment) {
     PtyOptions options;
@@ -73,7 +69,7 @@ class DisplayVisit : public ::testing::Test {
                                         [name](const auto& pair) { return pair.first == name; });
       if (!set_here) options.unset.push_back(name);
     }
-    options.working_directory = folder_.string();
+    options.working_directory = folder_.Path().string();
     options.columns = kColumns;
     options.rows = kRows;
     return options;
@@ -146,7 +142,7 @@ class DisplayVisit : public ::testing::Test {
     return testing::ReadWithImageMagick(spec_prefix + path);
   }
 
-  fs::path folder_;
+  testing::TempFolder folder_{"gav-display"};
   std::string picture_ = "CHART.PIC";
   std::optional<PtySession> session_;
 };
