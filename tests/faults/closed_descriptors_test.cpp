@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
@@ -29,11 +30,8 @@ class ClosedDescriptors : public ::testing::Test {
 // that wakes gav on a signal, so the load waited on gav's own pipe for ever
 // and took its wake-up bytes as the picture; now it is empty: code 100.
 TEST_F(ClosedDescriptors, EmptyNameWithStandardInputClosedIsAShortRead) {
-  PtyOptions options;
+  PtyOptions options = GavOptions(folder_.Path(), {});
   options.argv = {"/bin/sh", "-c", "exec \"$0\" PICTURE.PIC <&-", GavPath()};
-  options.working_directory = folder_.Path();
-  options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
-  options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
   options.capture_stdout = true;
   PtySession gav(options);
   gav.Pump(300ms);

@@ -31,6 +31,7 @@
 
 #include "tests/faults/black_stream.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
@@ -219,23 +220,21 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
   }
 
   void Start(const SignalCase& c) {
-    PtyOptions options;
-    options.argv = {GavPath(), c.state == State::kLoading ? "PIPE.PIC" : "PICTURE.PIC"};
-    options.working_directory = folder_.Path();
-    options.environment = {{"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
+    Settings settings;
     if (c.shown == Shown::kTerminal) {
-      options.environment.push_back({"GAV_DISPLAY", "terminal"});
-      options.environment.push_back({"GAV_TERMINAL_GRAPHICS", "symbols"});
+      settings.push_back({"GAV_DISPLAY", "terminal"});
+      settings.push_back({"GAV_TERMINAL_GRAPHICS", "symbols"});
     } else {
-      options.environment.push_back({"GAV_DISPLAY", "record:" + (folder_ / "frames").string()});
+      settings.push_back({"GAV_DISPLAY", "record:" + (folder_ / "frames").string()});
     }
     if (c.state == State::kPrinting) {
       printer_.emplace(folder_ / "printer.fifo", 16 * 1024);
-      options.environment.push_back({"GAV_PRINTER", (folder_ / "printer.fifo").string()});
+      settings.push_back({"GAV_PRINTER", (folder_ / "printer.fifo").string()});
     } else {
-      options.environment.push_back({"GAV_PRINTER", (folder_ / "printer.prn").string()});
+      settings.push_back({"GAV_PRINTER", (folder_ / "printer.prn").string()});
     }
-    options.unset = {"GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
+    PtyOptions options = GavOptions(
+        folder_.Path(), {c.state == State::kLoading ? "PIPE.PIC" : "PICTURE.PIC"}, settings);
     if (c.state == State::kLoading) ::mkfifo((folder_ / "PIPE.PIC").c_str(), 0600);
     // The stand-in shell of a stopped job writes on standard output.
     options.capture_stdout = c.signal_number != SIGTSTP;

@@ -18,6 +18,7 @@
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/hardcopy/stream_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
@@ -42,14 +43,8 @@ struct Visit {
   }
 
   PtyOptions Options(std::vector<std::pair<std::string, std::string>> settings) const {
-    PtyOptions options;
-    options.argv = {GavPath(), "PICTURE.PIC"};
-    options.working_directory = folder.Path();
-    options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "wav:" + wav}};
-    options.environment.insert(options.environment.end(), settings.begin(), settings.end());
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    for (const auto& setting : settings) std::erase(options.unset, setting.first);
-    return options;
+    settings.emplace_back("GAV_SPEAKER", "wav:" + wav);
+    return GavOptions(folder.Path(), {"PICTURE.PIC"}, settings);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 
@@ -30,11 +31,7 @@ class GavOnPty : public ::testing::Test {
     std::ofstream(folder_ / "\x1b[31mRED.PIC", std::ios::binary) << std::string(32768, '\x77');
   }
   PtyOptions Gav(std::string argument) const {
-    PtyOptions options;
-    options.argv = {testing::GavPath(), std::move(argument)};
-    options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}};
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    options.working_directory = folder_.Path();
+    PtyOptions options = testing::GavOptions(folder_.Path(), {std::move(argument)});
     options.capture_stdout = true;
     return options;
   }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
@@ -42,11 +43,7 @@ class GavUserEdges : public ::testing::Test {
 
   PtyOptions Gav(std::string argument,
                  std::vector<std::pair<std::string, std::string>> environment) const {
-    PtyOptions options;
-    options.argv = {testing::GavPath(), std::move(argument)};
-    options.environment = std::move(environment);
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    options.working_directory = folder_.Path();
+    PtyOptions options = testing::GavOptions(folder_.Path(), {std::move(argument)}, environment);
     options.capture_stdout = true;
     return options;
   }
