@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/screen/page_checks.h"
+#include "tests/support/fixture_pictures.h"
 
 namespace gav {
 namespace {
@@ -39,7 +40,7 @@ TEST(ShowFull, EachGroupOfFourBytesGivesItsThreePageBytes) {
     for (const Place& place : places) {
       SCOPED_TRACE(std::string(group.name) + " row " + std::to_string(place.row) + " byte " +
                    std::to_string(place.byte));
-      auto pic = FilledPicture(0x00);
+      auto pic = std::make_unique<Picture>(FilledPicture(0x00));
       for (int i = 0; i < 4; ++i) (*pic)[128 * place.row + place.byte + i] = group.picture[i];
       auto page = FilledPage(0x00);
       ShowFull(*page, *pic, 0, 0);
@@ -61,7 +62,7 @@ TEST(ShowFull, UniformPicturesFillEveryWrittenLineWithTheirPattern) {
   };
   for (const Uniform& c : cases) {
     SCOPED_TRACE(c.name);
-    auto pic = FilledPicture(c.byte);
+    auto pic = std::make_unique<Picture>(FilledPicture(c.byte));
     auto page = FilledPage(0x5A);
     ShowFull(*page, *pic, 0, 0);
     for (int line = 0; line < kPageHeight; ++line) {
@@ -84,7 +85,7 @@ TEST(ShowFull, PictureRowsLandAtTheirPageOffsets) {
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row));
-    auto pic = FilledPicture(0x00);
+    auto pic = std::make_unique<Picture>(FilledPicture(0x00));
     for (int i = 0; i < 128; ++i) (*pic)[128 * c.row + i] = 0x77;
     auto page = FilledPage(0x00);
     ShowFull(*page, *pic, 0, 0);
@@ -97,7 +98,7 @@ TEST(ShowFull, PictureRowsLandAtTheirPageOffsets) {
 
 // The third line of each pair of rows, and the bank tails, keep what the page held.
 TEST(ShowFull, ThirdLinesAndBankTailsKeepThePage) {
-  auto pic = FilledPicture(0x77);
+  auto pic = std::make_unique<Picture>(FilledPicture(0x77));
   auto page = FilledPage(0xAA);
   ShowFull(*page, *pic, 0, 0);
   std::size_t highest_written = 0;
@@ -163,7 +164,7 @@ TEST(ShowFull, OriginOutsideIsDrawnAsTheNearestInside) {
 
 // The area starts at the origin: pixel (X, Y) is the first cell of line 0.
 TEST(ShowFull, OriginPicksTheFirstPixelShown) {
-  auto pic = FilledPicture(0x00);
+  auto pic = std::make_unique<Picture>(FilledPicture(0x00));
   (*pic)[128 * 24 + 8] = 0x60;  // pixel (16, 24) grade 6, (17, 24) grade 0
   auto page = FilledPage(0x00);
   ShowFull(*page, *pic, 16, 24);

@@ -15,6 +15,7 @@
 #include "screen/show_full.h"
 #include "screen/show_window.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/fixture_pictures.h"
 #include "tests/support/gav_visit.h"
 #include "tests/support/terminal_keys.h"
 
@@ -28,10 +29,7 @@ constexpr std::string_view kHint =
     "Remember !   You can get help, if you just type GAV at DOS prompt.";
 
 Picture LoadFixture(const fs::path& path) {
-  Picture picture{};
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), picture.size()), picture.begin());
-  return picture;
+  return PictureFrom(ReadBytes(path));
 }
 
 // The visible part of a page: the bytes past each bank's 87 lines are never shown.

@@ -67,7 +67,7 @@ constexpr CodeCase kCodeCases[] = {
 struct Viewing {
   FakeDevices devices;
   std::unique_ptr<Globals> globals = std::make_unique<Globals>();
-  Picture picture = PictureFrom(PatternPictureBytes(3));
+  Picture picture = ScatteredPicture(3);
 
   Viewing() {
     globals->Pic = std::make_unique<Picture>(picture);

@@ -63,7 +63,7 @@ TEST_P(OutputNames, ExportWritesWhatTheNameSaysOrNothing) {
   const NameCase& row = GetParam();
   const TempFolder folder{std::string("gavtool-names-") + row.name};
   fs::create_directories((folder / row.output).parent_path());
-  Picture picture = Uniform(0x70);
+  Picture picture = FilledPicture(0x70);
   SetGrade(picture, 0, 0, 3);
   WriteBytes(folder / "in.pic", std::vector<std::uint8_t>(picture.begin(), picture.end()));
   const std::string output = (folder / row.output).string();

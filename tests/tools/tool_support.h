@@ -17,6 +17,7 @@
 
 #include "picture/picture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/fixture_pictures.h"
 
 namespace gav::testing {
 
@@ -101,12 +102,6 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments,
 
 inline std::vector<std::uint8_t> Text(const std::string& text) {
   return {text.begin(), text.end()};
-}
-
-inline Picture Uniform(std::uint8_t byte) {
-  Picture picture;
-  picture.fill(byte);
-  return picture;
 }
 
 // A P5 image's pixels, read by hand: "P5 W H 255" and one byte a pixel.
