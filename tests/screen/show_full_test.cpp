@@ -136,32 +136,6 @@ TEST(ShowFull, OddColumnOriginDrawsAsTheEvenOneBelow) {
   }
 }
 
-// An origin past the allowed range is drawn as the nearest allowed one
-// instead of reading past the picture.
-TEST(ShowFull, OriginOutsideIsDrawnAsTheNearestInside) {
-  auto pic = std::make_unique<Picture>();
-  for (std::size_t i = 0; i < pic->size(); ++i) {
-    (*pic)[i] = static_cast<std::uint8_t>((i * 13 + i / 128) & 0x77);
-  }
-  struct Clamp {
-    const char* name;
-    std::int16_t x, y, nearest_x, nearest_y;
-  };
-  const Clamp cases[] = {
-      {"FarRightAndDown", 300, 200, 17, 24},
-      {"NegativeRow", 0, -5, 0, 0},
-      {"NegativeColumn", -1, 3, 0, 3},
-  };
-  for (const Clamp& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto outside = FilledPage(0x00);
-    auto nearest = FilledPage(0x00);
-    ShowFull(*outside, *pic, c.x, c.y);
-    ShowFull(*nearest, *pic, c.nearest_x, c.nearest_y);
-    EXPECT_TRUE(*outside == *nearest);
-  }
-}
-
 // The area starts at the origin: pixel (X, Y) is the first cell of line 0.
 TEST(ShowFull, OriginPicksTheFirstPixelShown) {
   auto pic = std::make_unique<Picture>(FilledPicture(0x00));

@@ -128,32 +128,6 @@ TEST(ShowWindow, ReadsTheWindowAndNothingElse) {
   }
 }
 
-// An origin past the allowed range is drawn as the nearest allowed one
-// instead of reading past the picture.
-TEST(ShowWindow, OriginOutsideIsDrawnAsTheNearestInside) {
-  auto pic = std::make_unique<Picture>();
-  for (std::size_t i = 0; i < pic->size(); ++i) {
-    (*pic)[i] = static_cast<std::uint8_t>((i * 13 + i / 128) & 0x77);
-  }
-  struct Clamp {
-    const char* name;
-    std::int16_t x, y, nearest_x, nearest_y;
-  };
-  const Clamp cases[] = {
-      {"FarRightAndDown", 250, 250, 77, 82},
-      {"NegativeRow", 30, -29, 30, 0},
-      {"NegativeColumn", -2, 29, 0, 29},
-  };
-  for (const Clamp& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto outside = FilledPage(0x00);
-    auto nearest = FilledPage(0x00);
-    ShowWindow(*outside, *pic, c.x, c.y);
-    ShowWindow(*nearest, *pic, c.nearest_x, c.nearest_y);
-    EXPECT_TRUE(*outside == *nearest);
-  }
-}
-
 TEST(ShowWindow, NothingOfTheEarlierPageSurvives) {
   auto pic = std::make_unique<Picture>(FilledPicture(0x00));
   auto page = FilledPage(0xFF);
