@@ -105,8 +105,7 @@ TEST(FilePrinterStream, HardCopyReachesTheFileByteForByte) {
   TempFolder temp{"gav-printer"};
   const std::string path = temp / "out.prn";
   FilePrinter printer(path, std::nullopt);
-  Picture picture = FilledPicture(0x77);
-  picture[2] = 0x73;
+  const Picture picture = SinglePixelPicture();
   FakeKeyboard keyboard;
   FakeConsole console;
   std::uint32_t DitherSeed = 0;

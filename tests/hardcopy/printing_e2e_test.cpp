@@ -48,25 +48,13 @@ struct Visit {
   }
 };
 
-// The single grade-3 pixel in mode 1: band 0 holds the same column bytes
-// as in mode 2 (the pixel's row is the band's top row), then 115 blank bands.
-Bytes SinglePixelMode1() {
-  Bytes stream = {0x1B, 0x33, 0x0B};
-  stream.insert(stream.end(), std::begin(kSinglePixelMode2) + 3,
-                std::begin(kSinglePixelMode2) + 32);
-  for (int band = 1; band < 116; ++band) Append(stream, {0x0D, 0x0A});
-  Append(stream, {0x1B, 0x32});
-  return stream;
-}
-
 TEST(PrintingThroughGav, FunctionKeysAndTheirCharactersPrintEachMode) {
   struct Case {
     const char* name;
     std::string_view key;
     Bytes expected;
   };
-  Picture single_pixel = FilledPicture(0x77);
-  single_pixel[2] = 0x73;
+  const Picture single_pixel = SinglePixelPicture();
   const Case cases[] = {
       {"F2PrintsModeTwo", kF2, Bytes(std::begin(kSinglePixelMode2), std::end(kSinglePixelMode2))},
       {"LessThanPrintsModeTwo", "<",
