@@ -27,6 +27,7 @@
 
 #include "platform/window/text_font.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/close_button.h"
@@ -171,7 +172,7 @@ class WindowConsole : public ::testing::Test {
     Launched run(folder_.Path(), {picture}, {{"GAV_DISPLAY", "record:" + frames.string()}});
     // No key can be typed: the first key read is a break.
     EXPECT_EQ(run.ExitCode(10s), 255);
-    const auto page = testing::ReadPbm((frames / "frame-0001.pbm").string());
+    const auto page = testing::ReadPbm(testing::FramePath(frames, 1).string());
     EXPECT_TRUE(page.has_value()) << picture;
     return page.value_or(MonoImage{});
   }
