@@ -89,11 +89,6 @@ std::string PassThroughPpd(const std::string& filter, bool page, int resolution)
 
 }  // namespace
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
 PrivateCupsd::PrivateCupsd() {
   if (::access(kCupsd, X_OK) != 0) {
     why_not_ = "no CUPS daemon: /usr/sbin/cupsd is missing (Debian package cups-daemon)";

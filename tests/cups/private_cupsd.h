@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace gav::testing {
@@ -69,7 +70,5 @@ class PrivateCupsd {
   std::string why_not_;
   bool cannot_run_here_ = false;
 };
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path);
 
 }  // namespace gav::testing

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -18,25 +20,18 @@ namespace fs = std::filesystem;
 class ClosedDescriptors : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gav-closed-fds-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     std::ofstream(folder_ / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
+  TempFolder folder_{"gav-closed-fds"};
 };
 
 // The empty file name loads standard input. Closed, it once was the pipe
 // that wakes gav on a signal, so the load waited on gav's own pipe for ever
 // and took its wake-up bytes as the picture; now it is empty: code 100.
 TEST_F(ClosedDescriptors, EmptyNameWithStandardInputClosedIsAShortRead) {
-  PtyOptions options;
+  PtyOptions options = GavOptions(folder_.Path(), {});
   options.argv = {"/bin/sh", "-c", "exec \"$0\" PICTURE.PIC <&-", GavPath()};
-  options.working_directory = folder_.string();
-  options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
-  options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
   options.capture_stdout = true;
   PtySession gav(options);
   gav.Pump(300ms);

@@ -28,6 +28,8 @@
 #include "shell/gav.h"
 #include "shell/globals.h"
 #include "tests/fakes/fakes.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
@@ -113,11 +115,6 @@ class VanishingFolder : public DirectorySearch {
   fs::path folder_;
 };
 
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
@@ -136,20 +133,15 @@ Bytes StripedPicture() {
 class FileFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gav-file-faults-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     WriteBytes(folder_ / "A.PIC", StripedPicture());
     WriteBytes(folder_ / "B.PIC", StripedPicture());
     fs::create_directory(folder_ / "pics");
     WriteBytes(folder_ / "pics" / "C.PIC", StripedPicture());
     previous_ = fs::current_path();
-    fs::current_path(folder_);
+    fs::current_path(folder_.Path());
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { fs::current_path(previous_); }
 
   int Run(std::string_view argument, FileSystem& files, DirectorySearch& directory) {
     Devices all = devices_.All();
@@ -159,7 +151,7 @@ class FileFaults : public ::testing::Test {
     return RunGav(argument, *globals, devices);
   }
 
-  fs::path folder_;
+  TempFolder folder_{"gav-file-faults"};
   fs::path previous_;
   FakeDevices devices_;
 };

@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "tests/faults/black_stream.h"
-#include "tests/support/pty_session.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -33,11 +34,6 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::string_view kEarlier = "EARLIER\n";
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 // A small file system of its own, when this machine lets the test mount one.
 class SmallTmpfs {
@@ -98,60 +94,38 @@ class QuittingReader {
 class PrinterFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gav-printer-faults-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
-    std::ofstream(folder_ / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
+    std::ofstream(visit_ / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
   }
   void TearDown() override {
-    session_.reset();
+    visit_.Stop();
     tmpfs_.reset();
-    fs::remove_all(folder_);
   }
 
   // Frame n is presented at the viewing's n-th wait for a key: after a hard
   // copy has been sent, or given up on.
-  bool WaitForFrame(int number, std::chrono::milliseconds deadline = 20s) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.pbm", number);
-    const auto give_up = Clock::now() + deadline;
-    while (Clock::now() < give_up) {
-      if (fs::exists(folder_ / "frames" / name)) return true;
-      session_->Pump(20ms);
-    }
-    return false;
-  }
+  bool WaitForFrame(int number) { return visit_.WaitForFrame(number, 20s); }
 
-  std::string Seen() const {
-    return "terminal " + Printable(session_->Output()) + ", standard error " +
-           Printable(session_->Stderr());
+  std::string Seen() {
+    return "terminal " + Printable(visit_.Session().Output()) + ", standard error " +
+           Printable(visit_.Session().Stderr());
   }
 
   void Start(const std::string& printer) {
-    PtyOptions options;
-    options.argv = {GavPath(), "PICTURE.PIC"};
-    options.working_directory = folder_.string();
-    options.environment = {{"GAV_DISPLAY", "record:" + (folder_ / "frames").string()},
-                           {"GAV_SPEAKER", "none"},
-                           {"GAV_PRINTER", printer},
-                           {"TERM", "xterm"}};
-    options.unset = {"GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
+    PtyOptions options =
+        visit_.Options({"PICTURE.PIC"}, {visit_.Recording(), {"GAV_PRINTER", printer}});
     options.capture_stdout = true;
     options.capture_stderr = true;
-    session_.emplace(options);
+    visit_.Start(std::move(options));
   }
 
   void QuitAtTheMenu() {
-    session_->Send("\x1b");
-    ASSERT_TRUE(session_->WaitFor(kMenuLine));
-    session_->Send("q");
-    const std::optional<ExitStatus> status = session_->WaitExit(20s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->Exited()) << "ended by signal " << status->signal;
-    EXPECT_EQ(status->code, 0);
-    EXPECT_EQ(session_->Stdout(), "");
-    EXPECT_EQ(session_->Stderr(), "");
-    EXPECT_TRUE(SameMode(session_->ModeNow(), session_->ModeAtStart()));
+    PtySession& gav = visit_.Session();
+    gav.Send("\x1b");
+    ASSERT_TRUE(gav.WaitFor(kMenuLine));
+    gav.Send("q");
+    visit_.ExpectExit(0, 20s);
+    EXPECT_EQ(gav.Stdout(), "");
+    EXPECT_EQ(gav.Stderr(), "");
   }
 
   // F1, then F2 once the first copy is over, then the end at the menu: the
@@ -159,23 +133,22 @@ class PrinterFaults : public ::testing::Test {
   void PrintTwiceAndQuit(const std::string& printer) {
     Start(printer);
     ASSERT_TRUE(WaitForFrame(1)) << Seen();
-    session_->Send(kF1);
+    visit_.Session().Send(kF1);
     ASSERT_TRUE(WaitForFrame(2)) << "the first copy never ended: " << Seen();
-    session_->Send(kF2);
+    visit_.Session().Send(kF2);
     ASSERT_TRUE(WaitForFrame(3)) << "the viewing did not go on after the failed printer: "
                                  << Seen();
     QuitAtTheMenu();
   }
 
-  fs::path folder_;
+  GavVisit visit_{"gav-printer-faults"};
   std::optional<SmallTmpfs> tmpfs_;
-  std::optional<PtySession> session_;
 };
 
 TEST_F(PrinterFaults, FileSystemFillingUpKeepsTheEarlierBytesAndTheStreamsBeginning) {
-  tmpfs_.emplace(folder_ / "small");
+  tmpfs_.emplace(visit_ / "small");
   if (!tmpfs_->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-  const fs::path printer = folder_ / "small" / "printer.prn";
+  const fs::path printer = visit_ / "small" / "printer.prn";
   std::ofstream(printer, std::ios::binary) << kEarlier;
   PrintTwiceAndQuit(printer.string());
 
@@ -194,7 +167,7 @@ TEST_F(PrinterFaults, FullDeviceTakesNothingAndTheViewingGoesOn) {
 }
 
 TEST_F(PrinterFaults, FifoReaderQuittingMidCopyIsNoSignal) {
-  const fs::path fifo = folder_ / "printer.fifo";
+  const fs::path fifo = visit_ / "printer.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
@@ -230,7 +203,7 @@ TEST_F(PrinterFaults, TerminalLinePrinterGetsTheStreamUnalteredAndItsModeBack) {
   QuittingReader far_end(master, kBlackMode1Bytes, AtLimit::kKeepOpen);
   Start(::ptsname(master));
   ASSERT_TRUE(WaitForFrame(1));
-  session_->Send(kF1);
+  visit_.Session().Send(kF1);
   ASSERT_TRUE(WaitForFrame(2));
   EXPECT_EQ(far_end.Join(), BlackMode1Stream());
   termios after{};

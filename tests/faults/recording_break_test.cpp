@@ -14,13 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
@@ -41,43 +43,27 @@ const BreakSignal kBreakSignals[] = {
 TEST(RecordingAtABreak, TheWaveFileIsComplete) {
   for (const BreakSignal& c : kBreakSignals) {
     SCOPED_TRACE(c.name);
-    std::string pattern = (fs::temp_directory_path() / "gav-recording-XXXXXX").string();
-    const fs::path folder = ::mkdtemp(pattern.data());
-    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder / "HERC.BGI");
-    std::ofstream(folder / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
-    const fs::path wav = folder / "speaker.wav";
+    GavVisit visit{"gav-recording"};
+    std::ofstream(visit / "PICTURE.PIC", std::ios::binary) << std::string(32768, '\0');
+    const fs::path wav = visit / "speaker.wav";
 
-    PtyOptions options;
-    options.argv = {GavPath(), "PICTURE.PIC"};
-    options.working_directory = folder.string();
-    options.environment = {{"GAV_DISPLAY", "record:" + (folder / "frames").string()},
-                           {"GAV_SPEAKER", "wav:" + wav.string()},
-                           {"TERM", "xterm"}};
     // No printer: F1 only sounds the alert, two pulses of 50 ms and 50 ms between.
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    PtySession gav(options);
-    const auto frame = [&folder](const char* name) { return fs::exists(folder / "frames" / name); };
-    for (const auto give_up = Clock::now() + 5s;
-         !frame("frame-0001.pbm") && Clock::now() < give_up;)
-      gav.Pump(20ms);
+    PtySession& gav = visit.Start(visit.Options(
+        {"PICTURE.PIC"}, {visit.Recording(), {"GAV_SPEAKER", "wav:" + wav.string()}}));
+    ASSERT_TRUE(visit.WaitForFrame(1));
     gav.Send("\x1bOP");
-    for (const auto give_up = Clock::now() + 5s;
-         !frame("frame-0002.pbm") && Clock::now() < give_up;)
-      gav.Pump(20ms);
-    ASSERT_TRUE(frame("frame-0002.pbm")) << "the alert never ended";
+    ASSERT_TRUE(visit.WaitForFrame(2)) << "the alert never ended";
     gav.Signal(c.signal_number);
     const std::optional<ExitStatus> status = gav.WaitExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 255);
 
-    std::ifstream file(wav, std::ios::binary);
-    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
+    const std::vector<std::uint8_t> bytes = ReadBytes(wav);
     // 150 ms at 44,100 samples a second, 2 bytes a sample: 13,230 bytes of
     // sound after the 44-byte header.
     ASSERT_EQ(bytes.size(), 44u + 13230u);
     EXPECT_EQ(Little32(bytes, 4), bytes.size() - 8) << "RIFF size";
     EXPECT_EQ(Little32(bytes, 40), 13230u) << "data size";
-    fs::remove_all(folder);
   }
 }
 

@@ -30,7 +30,10 @@
 #include <vector>
 
 #include "tests/faults/black_stream.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -53,11 +56,6 @@ constexpr int kTerminalHangUp = 0;
 // Ctrl-Z where no job-control shell watches gav (it leads its own session,
 // as under xterm -e gav): the kernel drops the stop.
 constexpr int kStopWithoutJobControl = -1;
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 timespec ModificationTime(const fs::path& path) {
   struct stat status {};
@@ -208,61 +206,50 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
   }
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gav-signals-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
-    std::ofstream(folder_ / "PICTURE.PIC", std::ios::binary) << std::string(kPictureBytes, '\0');
-    std::ofstream(folder_ / "printer.prn", std::ios::binary) << kEarlierPrint;
-    picture_time_ = ModificationTime(folder_ / "PICTURE.PIC");
-    printer_time_ = ModificationTime(folder_ / "printer.prn");
+    std::ofstream(visit_ / "PICTURE.PIC", std::ios::binary) << std::string(kPictureBytes, '\0');
+    std::ofstream(visit_ / "printer.prn", std::ios::binary) << kEarlierPrint;
+    picture_time_ = ModificationTime(visit_ / "PICTURE.PIC");
+    printer_time_ = ModificationTime(visit_ / "printer.prn");
   }
 
   void TearDown() override {
-    session_.reset();
+    visit_.Stop();
     if (picture_writer_ >= 0) ::close(picture_writer_);
     printer_.reset();
-    fs::remove_all(folder_);
   }
 
   void Start(const SignalCase& c) {
-    PtyOptions options;
-    options.argv = {GavPath(), c.state == State::kLoading ? "PIPE.PIC" : "PICTURE.PIC"};
-    options.working_directory = folder_.string();
-    options.environment = {{"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
+    Settings settings;
     if (c.shown == Shown::kTerminal) {
-      options.environment.push_back({"GAV_DISPLAY", "terminal"});
-      options.environment.push_back({"GAV_TERMINAL_GRAPHICS", "symbols"});
+      settings.push_back({"GAV_DISPLAY", "terminal"});
+      settings.push_back({"GAV_TERMINAL_GRAPHICS", "symbols"});
     } else {
-      options.environment.push_back({"GAV_DISPLAY", "record:" + (folder_ / "frames").string()});
+      settings.push_back(visit_.Recording());
     }
     if (c.state == State::kPrinting) {
-      printer_.emplace(folder_ / "printer.fifo", 16 * 1024);
-      options.environment.push_back({"GAV_PRINTER", (folder_ / "printer.fifo").string()});
+      printer_.emplace(visit_ / "printer.fifo", 16 * 1024);
+      settings.push_back({"GAV_PRINTER", (visit_ / "printer.fifo").string()});
     } else {
-      options.environment.push_back({"GAV_PRINTER", (folder_ / "printer.prn").string()});
+      settings.push_back({"GAV_PRINTER", (visit_ / "printer.prn").string()});
     }
-    options.unset = {"GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    if (c.state == State::kLoading) ::mkfifo((folder_ / "PIPE.PIC").c_str(), 0600);
+    PtyOptions options =
+        visit_.Options({c.state == State::kLoading ? "PIPE.PIC" : "PICTURE.PIC"}, settings);
+    if (c.state == State::kLoading) ::mkfifo((visit_ / "PIPE.PIC").c_str(), 0600);
     // The stand-in shell of a stopped job writes on standard output.
     options.capture_stdout = c.signal_number != SIGTSTP;
     options.job_control = c.signal_number == SIGTSTP;
-    session_.emplace(options);
+    visit_.Start(options);
   }
 
   // Frame 1 is written when the viewing first waits for a key; on the
   // terminal the first frame follows the switch to the alternate screen.
   bool WaitUntilViewing(const SignalCase& c, std::size_t from = 0) {
     if (c.shown == Shown::kTerminal) {
-      if (!session_->WaitFor(kEnterScreen, 5s, from)) return false;
-      session_->Pump(300ms);
+      if (!visit_.Session().WaitFor(kEnterScreen, 5s, from)) return false;
+      visit_.Session().Pump(300ms);
       return true;
     }
-    const auto give_up = Clock::now() + 5s;
-    while (Clock::now() < give_up) {
-      if (fs::exists(folder_ / "frames" / "frame-0001.pbm")) return true;
-      session_->Pump(20ms);
-    }
-    return false;
+    return visit_.WaitForFrame(1);
   }
 
   // Brings gav into the state; false when it never got there.
@@ -272,8 +259,8 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
         // A writer can open the FIFO without waiting only once gav reads it.
         const auto give_up = Clock::now() + 5s;
         while (picture_writer_ < 0 && Clock::now() < give_up) {
-          picture_writer_ = ::open((folder_ / "PIPE.PIC").c_str(), O_WRONLY | O_NONBLOCK);
-          if (picture_writer_ < 0) session_->Pump(10ms);
+          picture_writer_ = ::open((visit_ / "PIPE.PIC").c_str(), O_WRONLY | O_NONBLOCK);
+          if (picture_writer_ < 0) visit_.Session().Pump(10ms);
         }
         if (picture_writer_ < 0) return false;
         const std::string first_part(1000, '\0');
@@ -283,18 +270,18 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
         return WaitUntilViewing(c);
       case State::kPrinting:
         if (!WaitUntilViewing(c)) return false;
-        session_->Send(kF1);
+        visit_.Session().Send(kF1);
         return printer_->Holding();
       case State::kMenu:
         if (!WaitUntilViewing(c)) return false;
-        session_->Send("\x1b");
-        return session_->WaitFor(kMenuLine);
+        visit_.Session().Send("\x1b");
+        return visit_.Session().WaitFor(kMenuLine);
       case State::kPrompt:
         if (!WaitUntilViewing(c)) return false;
-        session_->Send("\x1b");
-        if (!session_->WaitFor(kMenuLine)) return false;
-        session_->Send("a");
-        return session_->WaitFor(kFileNamePrompt);
+        visit_.Session().Send("\x1b");
+        if (!visit_.Session().WaitFor(kMenuLine)) return false;
+        visit_.Session().Send("a");
+        return visit_.Session().WaitFor(kFileNamePrompt);
     }
     return false;
   }
@@ -302,7 +289,7 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
   // After a stop and a continue: the run goes on from the state it was in to
   // the normal end at the menu's Q.
   void FinishNormally(const SignalCase& c) {
-    std::size_t mark = session_->Output().size();
+    std::size_t mark = visit_.Session().Output().size();
     switch (c.state) {
       case State::kLoading: {
         const std::string rest(kPictureBytes - 1000, '\0');
@@ -310,97 +297,104 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
                   static_cast<ssize_t>(rest.size()));
         ::close(picture_writer_);
         picture_writer_ = -1;
-        ASSERT_TRUE(WaitUntilViewing(c, mark)) << Printable(session_->Output());
-        session_->Send("\x1b");
+        ASSERT_TRUE(WaitUntilViewing(c, mark)) << Printable(visit_.Session().Output());
+        visit_.Session().Send("\x1b");
         break;
       }
       case State::kViewing:
-        session_->Send("\x1b");
+        visit_.Session().Send("\x1b");
         break;
       case State::kPrinting:
         printer_->Release();
         // The copy runs to its end, then the viewing waits for the next key.
         for (const auto give_up = Clock::now() + 10s;
              printer_->Received().size() < kBlackMode1Bytes && Clock::now() < give_up;)
-          session_->Pump(10ms);
-        session_->Send("\x1b");
+          visit_.Session().Pump(10ms);
+        visit_.Session().Send("\x1b");
         break;
       case State::kMenu:
-        session_->Send("q");
+        visit_.Session().Send("q");
         return;
       case State::kPrompt:
-        session_->Send("PICTURE.PIC\r");
-        mark = session_->Output().size();
-        session_->Pump(300ms);
-        session_->Send("\x1b");
+        visit_.Session().Send("PICTURE.PIC\r");
+        mark = visit_.Session().Output().size();
+        visit_.Session().Pump(300ms);
+        visit_.Session().Send("\x1b");
         break;
     }
-    ASSERT_TRUE(session_->WaitFor(kMenuLine, 5s, mark)) << Printable(session_->Output());
-    session_->Send("q");
+    ASSERT_TRUE(visit_.Session().WaitFor(kMenuLine, 5s, mark))
+        << Printable(visit_.Session().Output());
+    visit_.Session().Send("q");
   }
 
-  fs::path folder_;
+  GavVisit visit_{"gav-signals"};
   timespec picture_time_{};
   timespec printer_time_{};
   int picture_writer_ = -1;
   std::optional<SlowPrinter> printer_;
-  std::optional<PtySession> session_;
 };
 
 TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
   const SignalCase& c = GetParam();
   Start(c);
-  ASSERT_TRUE(Reach(c)) << "gav never reached the state: " << Printable(session_->Output());
-  const std::size_t mark = session_->Output().size();
+  ASSERT_TRUE(Reach(c)) << "gav never reached the state: " << Printable(visit_.Session().Output());
+  const std::size_t mark = visit_.Session().Output().size();
 
   if (c.signal_number == SIGTSTP) {
     // Ctrl-Z at the terminal: the stand-in shell sees the stop.
-    session_->Send("\x1a");
-    ASSERT_TRUE(session_->WaitFor("[stopped]", 5s, mark)) << Printable(session_->Output());
-    EXPECT_TRUE(SameMode(session_->ModeNow(), session_->ModeAtStart()))
+    visit_.Session().Send("\x1a");
+    ASSERT_TRUE(visit_.Session().WaitFor("[stopped]", 5s, mark))
+        << Printable(visit_.Session().Output());
+    EXPECT_TRUE(SameMode(visit_.Session().ModeNow(), visit_.Session().ModeAtStart()))
         << "the stopped program kept the terminal raw";
-    const std::size_t resumed = session_->Output().size();
+    const std::size_t resumed = visit_.Session().Output().size();
     if (c.shown == Shown::kTerminal) {
-      const std::string stopped = session_->Output().substr(mark);
+      const std::string stopped = visit_.Session().Output().substr(mark);
       EXPECT_NE(stopped.find(kLeaveScreen), std::string::npos) << Printable(stopped);
       EXPECT_NE(stopped.find(kShowCursor), std::string::npos) << Printable(stopped);
     }
-    session_->Send("fg\n");
+    visit_.Session().Send("fg\n");
     // Raw again: the next keys are read, not echoed.
     const auto give_up = Clock::now() + 5s;
-    while (!IsRawWithSignals(session_->ModeNow()) && Clock::now() < give_up) session_->Pump(10ms);
-    EXPECT_TRUE(IsRawWithSignals(session_->ModeNow()));
+    while (!IsRawWithSignals(visit_.Session().ModeNow()) && Clock::now() < give_up)
+      visit_.Session().Pump(10ms);
+    EXPECT_TRUE(IsRawWithSignals(visit_.Session().ModeNow()));
     if (c.shown == Shown::kTerminal) {
-      ASSERT_TRUE(session_->WaitFor(kEnterScreen, 5s, resumed)) << Printable(session_->Output());
+      ASSERT_TRUE(visit_.Session().WaitFor(kEnterScreen, 5s, resumed))
+          << Printable(visit_.Session().Output());
     }
     FinishNormally(c);
   } else if (c.signal_number == kStopWithoutJobControl) {
-    session_->Send("\x1a");
+    visit_.Session().Send("\x1a");
     // The terminal may be handed back for a moment; it must be taken again.
     if (c.shown == Shown::kTerminal) {
-      ASSERT_TRUE(session_->WaitFor(kLeaveScreen, 5s, mark)) << Printable(session_->Output());
-      const std::size_t left = session_->Output().find(kLeaveScreen, mark);
-      ASSERT_TRUE(session_->WaitFor(kEnterScreen, 5s, left)) << "the screen was never taken again";
+      ASSERT_TRUE(visit_.Session().WaitFor(kLeaveScreen, 5s, mark))
+          << Printable(visit_.Session().Output());
+      const std::size_t left = visit_.Session().Output().find(kLeaveScreen, mark);
+      ASSERT_TRUE(visit_.Session().WaitFor(kEnterScreen, 5s, left))
+          << "the screen was never taken again";
     } else {
-      session_->Pump(300ms);
+      visit_.Session().Pump(300ms);
     }
-    EXPECT_TRUE(IsRawWithSignals(session_->ModeNow())) << "gav runs on with the terminal cooked";
+    EXPECT_TRUE(IsRawWithSignals(visit_.Session().ModeNow()))
+        << "gav runs on with the terminal cooked";
     FinishNormally(c);
   } else {
     if (c.signal_number == kTerminalHangUp) {
-      session_->HangUp();
+      visit_.Session().HangUp();
     } else {
-      session_->Signal(c.signal_number);
+      visit_.Session().Signal(c.signal_number);
     }
     if (c.state == State::kPrinting) {
-      session_->Pump(200ms);
+      visit_.Session().Pump(200ms);
       printer_->Release();
     }
   }
 
-  const std::optional<ExitStatus> status = session_->WaitExit(15s);
-  ASSERT_TRUE(status.has_value()) << "gav went on running: " << Printable(session_->Output());
-  const std::string after = session_->Output().substr(mark);
+  const std::optional<ExitStatus> status = visit_.Session().WaitExit(15s);
+  ASSERT_TRUE(status.has_value()) << "gav went on running: "
+                                  << Printable(visit_.Session().Output());
+  const std::string after = visit_.Session().Output().substr(mark);
   switch (c.signal_number) {
     case SIGINT:
     case SIGTERM:
@@ -419,17 +413,17 @@ TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
       EXPECT_EQ(status->code, 0);
       break;
   }
-  EXPECT_EQ(session_->Stdout(), "") << "a report where none belongs";
+  EXPECT_EQ(visit_.Session().Stdout(), "") << "a report where none belongs";
   EXPECT_EQ(after.find("Runtime error"), std::string::npos) << Printable(after);
   // A hung-up terminal has no mode left to look at, nor screen.
   if (c.signal_number != kTerminalHangUp) {
-    EXPECT_TRUE(SameMode(session_->ModeNow(), session_->ModeAtStart()))
+    EXPECT_TRUE(SameMode(visit_.Session().ModeNow(), visit_.Session().ModeAtStart()))
         << "the terminal's mode was not given back";
   }
 
   if (c.shown == Shown::kTerminal && c.signal_number != kTerminalHangUp) {
     // Whatever happened last on the screen, it is the leave.
-    const std::string& output = session_->Output();
+    const std::string& output = visit_.Session().Output();
     const std::size_t entered = output.rfind(kEnterScreen);
     ASSERT_NE(entered, std::string::npos);
     EXPECT_NE(output.find(kLeaveScreen, entered), std::string::npos) << "alternate screen kept";
@@ -437,12 +431,12 @@ TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
   }
 
   // The picture is only ever read.
-  EXPECT_EQ(ReadBytes(folder_ / "PICTURE.PIC"), Bytes(kPictureBytes, 0));
-  EXPECT_TRUE(SameTime(ModificationTime(folder_ / "PICTURE.PIC"), picture_time_));
+  EXPECT_EQ(ReadBytes(visit_ / "PICTURE.PIC"), Bytes(kPictureBytes, 0));
+  EXPECT_TRUE(SameTime(ModificationTime(visit_ / "PICTURE.PIC"), picture_time_));
   // The printer file was not asked for a copy in these runs: it is as it was.
   const Bytes earlier(kEarlierPrint.begin(), kEarlierPrint.end());
-  EXPECT_EQ(ReadBytes(folder_ / "printer.prn"), earlier);
-  EXPECT_TRUE(SameTime(ModificationTime(folder_ / "printer.prn"), printer_time_));
+  EXPECT_EQ(ReadBytes(visit_ / "printer.prn"), earlier);
+  EXPECT_TRUE(SameTime(ModificationTime(visit_ / "printer.prn"), printer_time_));
 
   if (c.state == State::kPrinting) {
     printer_->Finish();

@@ -19,17 +19,13 @@
 #include "tests/fakes/fakes.h"
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/hardcopy/stream_support.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -102,21 +98,20 @@ TEST(FilePrinterStream, AppendsInOrderAndNeverTruncates) {
   Bytes expected = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   expected.insert(expected.end(), first.begin(), first.end());
   expected.insert(expected.end(), second.begin(), second.end());
-  EXPECT_TRUE(SameStream(expected, ReadFile(path)));
+  EXPECT_TRUE(SameStream(expected, ReadBytes(path)));
 }
 
 TEST(FilePrinterStream, HardCopyReachesTheFileByteForByte) {
   TempFolder temp{"gav-printer"};
   const std::string path = temp / "out.prn";
   FilePrinter printer(path, std::nullopt);
-  Picture picture = FilledPicture(0x77);
-  picture[2] = 0x73;
+  const Picture picture = SinglePixelPicture();
   FakeKeyboard keyboard;
   FakeConsole console;
   std::uint32_t DitherSeed = 0;
   ASSERT_EQ(printer.ReadStatus(), 0x90);
   HardCopy(picture, 0, 0, 2, DitherSeed, {printer, {keyboard, console}});
-  EXPECT_TRUE(SameStream(kSinglePixelMode2, ReadFile(path)));
+  EXPECT_TRUE(SameStream(kSinglePixelMode2, ReadBytes(path)));
 }
 
 TEST(FilePrinterStream, BytesBeforeOpenOrWithoutPathAreDropped) {
@@ -141,7 +136,7 @@ TEST(FilePrinterStream, ClosedAtDestruction) {
     printer.Open();
     Print(printer, Counting(100));
   }
-  EXPECT_TRUE(SameStream(Counting(100), ReadFile(path)));
+  EXPECT_TRUE(SameStream(Counting(100), ReadBytes(path)));
 }
 
 TEST(FilePrinterFaults, FullFileSystemDropsBytesAndGoesOn) {

@@ -8,6 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "picture/picture.h"
+#include "tests/support/fixture_pictures.h"
 
 namespace gav::testing {
 
@@ -74,5 +79,23 @@ inline constexpr std::uint8_t kSinglePixelMode2[] = {
     0x1B, 0x32,                                                              // ESC 2
 };
 static_assert(sizeof(kSinglePixelMode2) == 148);
+
+// The picture of kSinglePixelMode2.
+inline Picture SinglePixelPicture() {
+  Picture picture = FilledPicture(0x77);
+  picture[2] = 0x73;
+  return picture;
+}
+
+// The single grade-3 pixel in mode 1: band 0 holds the same column bytes
+// as in mode 2 (the pixel's row is the band's top row), then 115 blank bands.
+inline std::vector<std::uint8_t> SinglePixelMode1() {
+  std::vector<std::uint8_t> stream = {0x1B, 0x33, 0x0B};
+  stream.insert(stream.end(), std::begin(kSinglePixelMode2) + 3,
+                std::begin(kSinglePixelMode2) + 32);
+  for (int band = 1; band < 116; ++band) stream.insert(stream.end(), {0x0D, 0x0A});
+  stream.insert(stream.end(), {0x1B, 0x32});
+  return stream;
+}
 
 }  // namespace gav::testing

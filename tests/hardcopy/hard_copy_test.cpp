@@ -208,10 +208,8 @@ TEST(HardCopyFixture, ColumnZeroPictureFirstModeThreeCopyIsGolden) {
 }
 
 TEST(HardCopyFixture, SingleGradeThreePixelKeepsLeadingBlankColumns) {
-  Picture picture = FilledPicture(0x77);
-  picture[2] = 0x73;
   PrintRun run;
-  EXPECT_TRUE(SameStream(kSinglePixelMode2, run.Copy(picture, 0, 0, 2)));
+  EXPECT_TRUE(SameStream(kSinglePixelMode2, run.Copy(SinglePixelPicture(), 0, 0, 2)));
 }
 
 TEST(HardCopyFixture, ColumnOutsideTheAreaIsNotPrinted) {

@@ -17,6 +17,8 @@
 
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/hardcopy/stream_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
@@ -27,11 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 // A picture folder with the driver file beside it, and gav's settings.
 struct Visit {
@@ -46,27 +43,10 @@ struct Visit {
   }
 
   PtyOptions Options(std::vector<std::pair<std::string, std::string>> settings) const {
-    PtyOptions options;
-    options.argv = {GavPath(), "PICTURE.PIC"};
-    options.working_directory = folder.Path();
-    options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "wav:" + wav}};
-    options.environment.insert(options.environment.end(), settings.begin(), settings.end());
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    for (const auto& setting : settings) std::erase(options.unset, setting.first);
-    return options;
+    settings.emplace_back("GAV_SPEAKER", "wav:" + wav);
+    return GavOptions(folder.Path(), {"PICTURE.PIC"}, settings);
   }
 };
-
-// The single grade-3 pixel in mode 1: band 0 holds the same column bytes
-// as in mode 2 (the pixel's row is the band's top row), then 115 blank bands.
-Bytes SinglePixelMode1() {
-  Bytes stream = {0x1B, 0x33, 0x0B};
-  stream.insert(stream.end(), std::begin(kSinglePixelMode2) + 3,
-                std::begin(kSinglePixelMode2) + 32);
-  for (int band = 1; band < 116; ++band) Append(stream, {0x0D, 0x0A});
-  Append(stream, {0x1B, 0x32});
-  return stream;
-}
 
 TEST(PrintingThroughGav, FunctionKeysAndTheirCharactersPrintEachMode) {
   struct Case {
@@ -74,8 +54,7 @@ TEST(PrintingThroughGav, FunctionKeysAndTheirCharactersPrintEachMode) {
     std::string_view key;
     Bytes expected;
   };
-  Picture single_pixel = FilledPicture(0x77);
-  single_pixel[2] = 0x73;
+  const Picture single_pixel = SinglePixelPicture();
   const Case cases[] = {
       {"F2PrintsModeTwo", kF2, Bytes(std::begin(kSinglePixelMode2), std::end(kSinglePixelMode2))},
       {"LessThanPrintsModeTwo", "<",
@@ -91,8 +70,8 @@ TEST(PrintingThroughGav, FunctionKeysAndTheirCharactersPrintEachMode) {
     session.Send(row.key);
     ASSERT_TRUE(WaitForSize(visit.printer, row.expected.size()));
     Leave(session);
-    EXPECT_TRUE(SameStream(row.expected, ReadFile(visit.printer)));
-    EXPECT_TRUE(SameStream(single_pixel, ReadFile(visit.folder / "PICTURE.PIC")))
+    EXPECT_TRUE(SameStream(row.expected, ReadBytes(visit.printer)));
+    EXPECT_TRUE(SameStream(single_pixel, ReadBytes(visit.folder / "PICTURE.PIC")))
         << "the picture file is never written";
   }
 }
@@ -109,7 +88,7 @@ TEST(PrintingThroughGav, FirstModeThreeCopyRepeatsEveryRunAndTheSecondDiffers) {
     ASSERT_TRUE(WaitForSize(visit.printer, 2 * sizeof(kColumnZeroFirstMode3)));
     Leave(session);
 
-    const Bytes printed = ReadFile(visit.printer);
+    const Bytes printed = ReadBytes(visit.printer);
     ASSERT_EQ(printed.size(), 2 * sizeof(kColumnZeroFirstMode3));
     const Bytes first(printed.begin(), printed.begin() + sizeof(kColumnZeroFirstMode3));
     EXPECT_TRUE(SameStream(kColumnZeroFirstMode3, first));
@@ -144,7 +123,7 @@ TEST(PrintingThroughGav, PrinterNotReadySoundsTwoPulsesAndSendsNothing) {
 
     EXPECT_FALSE(fs::exists(visit.printer)) << "nothing sent, nothing created";
     EXPECT_FALSE(fs::exists(visit.folder / "missing"));
-    ExpectOneAlert(ReadFile(visit.wav));
+    ExpectOneAlert(ReadBytes(visit.wav));
   }
 }
 

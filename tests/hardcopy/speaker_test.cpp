@@ -21,17 +21,13 @@
 #include "platform/sound/sdl_speaker.h"
 #endif
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
 
 std::uint32_t Little(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
   std::uint32_t value = 0;
@@ -41,7 +37,7 @@ std::uint32_t Little(const std::vector<std::uint8_t>& bytes, std::size_t at, int
 
 // The samples of a 44.1 kHz mono 16-bit WAV, its header checked on the way.
 std::vector<std::int16_t> WavSamples(const std::string& path) {
-  const std::vector<std::uint8_t> file = ReadFile(path);
+  const std::vector<std::uint8_t> file = ReadBytes(path);
   EXPECT_GE(file.size(), 44u);
   if (file.size() < 44) return {};
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
@@ -248,7 +244,7 @@ TEST(SdlSpeakerTest, DiskDeviceHearsTwoPulses) {
   ::unsetenv("SDL_AUDIODRIVER");
   ::unsetenv("SDL_DISKAUDIOFILE");
 
-  const std::vector<std::uint8_t> bytes = ReadFile(path);
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), 2 * samples.size());
   const std::vector<Pulse> pulses = Pulses(samples);

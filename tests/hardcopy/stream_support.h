@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "tests/support/fixture_pictures.h"
 
 namespace gav::testing {
 
 using Bytes = std::vector<std::uint8_t>;
-
-inline Picture FilledPicture(std::uint8_t byte) {
-  Picture picture;
-  picture.fill(byte);
-  return picture;
-}
 
 // White but for column 0, where row r has grade r mod 8.
 inline Picture ColumnZeroPicture() {

@@ -74,7 +74,7 @@ class DriverLookup : public ::testing::Test {
   }
 
   void PutDriver(const std::string& folder, char mark) {
-    std::ofstream(root_ / folder + "/HERC.BGI") << mark;
+    std::ofstream(root_ / folder / "HERC.BGI") << mark;
   }
 
   // The mark of the copy opened, or the DOS error of the failed open.

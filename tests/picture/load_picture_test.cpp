@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/program_end.h"
+#include "shell/gav.h"
 #include "tests/fakes/fakes.h"
 
 namespace gav {
@@ -20,19 +22,17 @@ std::vector<std::uint8_t> Numbered(std::size_t size) {
   return bytes;
 }
 
+// A load that stops: the file PICTURE.PIC (none: no such file), the exit
+// code and the report line standard output gets.
 struct StopCase {
   const char* name;
-  FakeFileSystem::File file;
+  std::optional<FakeFileSystem::File> file;
   int code;
-  CodeLocation where;
+  const char* report;
 };
 
 void PrintTo(const StopCase& row, std::ostream* out) {
   *out << row.name;
-}
-
-bool SameLocation(CodeLocation a, CodeLocation b) {
-  return a.segment == b.segment && a.offset == b.offset;
 }
 
 class LoadStops : public ::testing::TestWithParam<StopCase> {};
@@ -40,42 +40,37 @@ class LoadStops : public ::testing::TestWithParam<StopCase> {};
 TEST_P(LoadStops, WithTheStepsCodeAndLocation) {
   const StopCase& c = GetParam();
   FakeFileSystem files;
-  files.files["PICTURE.PIC"] = c.file;
+  if (c.file) files.files["PICTURE.PIC"] = *c.file;
   auto pic = std::make_unique<Picture>();
   try {
     LoadPicture("PICTURE.PIC", *pic, files, testing::QuietConsole());
     FAIL() << "the load did not stop";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code, c.code);
-    EXPECT_TRUE(SameLocation(error.location, c.where))
-        << std::hex << error.location.segment << ":" << error.location.offset;
+    EXPECT_EQ(RuntimeErrorReport(error), c.report);
   }
 }
 
+// The open is checked at 0021:0010, the read at 0021:0020, the close at 0021:0030.
 const StopCase kStopCases[] = {
-    {"OneByteShortIs100", {Numbered(32767)}, 100, check::kPictureRead},
-    {"EmptyFileIs100", {{}}, 100, check::kPictureRead},
-    {"AccessDeniedAtOpen", {Numbered(32768), 5}, 5, check::kPictureOpen},
-    {"NoFreeHandleAtOpen", {Numbered(32768), 4}, 4, check::kPictureOpen},
-    {"DriveNotReadyAtRead", {Numbered(32768), 0, 152}, 152, check::kPictureRead},
-    {"ReadErrorWinsOverShortCount", {{}, 0, 161}, 161, check::kPictureRead},
-    {"CloseErrorAfterGoodRead", {Numbered(32768), 0, 0, 162}, 162, check::kPictureClose},
+    {"MissingFileIs2AtTheOpen", std::nullopt, 2, "Runtime error 002 at 0021:0010.\r\n"},
+    {"OneByteShortIs100", FakeFileSystem::File{Numbered(32767)}, 100,
+     "Runtime error 100 at 0021:0020.\r\n"},
+    {"EmptyFileIs100", FakeFileSystem::File{}, 100, "Runtime error 100 at 0021:0020.\r\n"},
+    {"AccessDeniedAtOpen", FakeFileSystem::File{Numbered(32768), 5}, 5,
+     "Runtime error 005 at 0021:0010.\r\n"},
+    {"NoFreeHandleAtOpen", FakeFileSystem::File{Numbered(32768), 4}, 4,
+     "Runtime error 004 at 0021:0010.\r\n"},
+    {"DriveNotReadyAtRead", FakeFileSystem::File{Numbered(32768), 0, 152}, 152,
+     "Runtime error 152 at 0021:0020.\r\n"},
+    {"ReadErrorWinsOverShortCount", FakeFileSystem::File{{}, 0, 161}, 161,
+     "Runtime error 161 at 0021:0020.\r\n"},
+    {"CloseErrorAfterGoodRead", FakeFileSystem::File{Numbered(32768), 0, 0, 162}, 162,
+     "Runtime error 162 at 0021:0030.\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadStops, ::testing::ValuesIn(kStopCases),
                          [](const auto& row) { return std::string(row.param.name); });
-
-TEST(LoadPicture, MissingFileStopsWithCode2AtTheOpen) {
-  FakeFileSystem files;
-  auto pic = std::make_unique<Picture>();
-  try {
-    LoadPicture("NOSUCH.PIC", *pic, files, testing::QuietConsole());
-    FAIL();
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.code, 2);
-    EXPECT_TRUE(SameLocation(error.location, check::kPictureOpen));
-  }
-}
 
 TEST(LoadPicture, LoadsTheFirst32768BytesOfFilesAtLeastThatLong) {
   for (const std::size_t size : {std::size_t{32768}, std::size_t{32769}, std::size_t{100000}}) {

@@ -10,36 +10,33 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using gav::testing::ReadBytes;
 
 const char* const kSamples[] = {"CHART.PIC", "SCENE.PIC", "RAMP.PIC"};
 
 TEST(Samples, CheckedInCopiesMatchAFreshRun) {
-  const std::filesystem::path out =
-      std::filesystem::temp_directory_path() / ("gav-samples-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(out);
-  const std::string command = std::string(GAV_BINARY_DIR) + "/tools/make_samples " + out.string();
+  const gav::testing::TempFolder out{"gav-samples"};
+  const std::string command =
+      std::string(GAV_BINARY_DIR) + "/tools/make_samples " + out.Path().string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name : kSamples) {
     SCOPED_TRACE(name);
-    const auto fresh = ReadAll(out / name);
-    const auto checked_in = ReadAll(std::filesystem::path(GAV_SOURCE_DIR) / "samples" / name);
+    const auto fresh = ReadBytes(out / name);
+    const auto checked_in = ReadBytes(std::filesystem::path(GAV_SOURCE_DIR) / "samples" / name);
     ASSERT_EQ(fresh.size(), gav::kPictureBytes);
     EXPECT_TRUE(fresh == checked_in) << "run the update_samples target";
   }
-  std::filesystem::remove_all(out);
 }
 
 TEST(Samples, EveryNibbleIsAGradeAndTheUnshownPartIsBlack) {
   for (const char* name : kSamples) {
     SCOPED_TRACE(name);
-    const auto bytes = ReadAll(std::filesystem::path(GAV_SOURCE_DIR) / "samples" / name);
+    const auto bytes = ReadBytes(std::filesystem::path(GAV_SOURCE_DIR) / "samples" / name);
     ASSERT_EQ(bytes.size(), gav::kPictureBytes);
     gav::Picture pic{};
     std::copy(bytes.begin(), bytes.end(), pic.begin());

@@ -11,28 +11,25 @@
 #include <vector>
 
 #include "platform/posix/posix_directory.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of named entries, and the order readdir yields them in.
 class TemporaryDirectory {
  public:
-  TemporaryDirectory() {
-    std::string name = (fs::temp_directory_path() / "gav-search-XXXXXX").string();
-    path_ = ::mkdtemp(name.data());
-  }
-  ~TemporaryDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.Path(); }
   void File(const std::string& name, std::size_t size = 0) const {
-    std::ofstream(path_ / name, std::ios::binary) << std::string(size, 'x');
+    std::ofstream(folder_ / name, std::ios::binary) << std::string(size, 'x');
   }
-  void Directory(const std::string& name) const { fs::create_directories(path_ / name); }
+  void Directory(const std::string& name) const { fs::create_directories(folder_ / name); }
   // The names as readdir yields them, which is the order the listing must keep.
   std::vector<std::string> ReaddirOrder(const std::vector<std::string>& wanted) const {
     std::vector<std::string> order;
-    DIR* stream = ::opendir(path_.c_str());
+    DIR* stream = ::opendir(path().c_str());
     while (const dirent* entry = ::readdir(stream)) {
       for (const std::string& name : wanted) {
         if (name == entry->d_name) order.push_back(name);
@@ -43,7 +40,7 @@ class TemporaryDirectory {
   }
 
  private:
-  fs::path path_;
+  testing::TempFolder folder_{"gav-search"};
 };
 
 std::vector<std::string> Listing(DirectorySearch& search, const std::string& pattern,

@@ -16,6 +16,7 @@
 #include "picture/load_picture.h"
 #include "runtime/program_end.h"
 #include "tests/fakes/fakes.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav {
 namespace {
@@ -27,18 +28,12 @@ class InScratchDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    scratch_ = fs::temp_directory_path() /
-               ("gav-files-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-    fs::current_path(scratch_);
+    fs::current_path(scratch_.Path());
   }
   void TearDown() override {
     fs::current_path(previous_);
     std::error_code ignored;
     fs::permissions(scratch_ / "locked.pic", fs::perms::owner_all, ignored);
-    fs::remove_all(scratch_, ignored);
   }
   static void MakeFile(const fs::path& path, std::size_t size, std::uint8_t fill = 0x35) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
@@ -48,7 +43,7 @@ class InScratchDirectory : public ::testing::Test {
   }
 
   fs::path previous_;
-  fs::path scratch_;
+  testing::TempFolder scratch_{"gav-files"};
 };
 
 struct OpenCase {

@@ -14,6 +14,8 @@
 #include "screen/driver_file.h"
 #include "tests/fakes/fakes.h"
 #include "tests/screen/page_checks.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav {
 namespace {
@@ -21,10 +23,7 @@ namespace {
 using testing::FakeDevices;
 using testing::FilledPage;
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
 
 // The driver's header, written out by hand from its documented layout.
 TEST(DriverFile, HeaderIsTheDocumentedLayout) {
@@ -54,8 +53,8 @@ TEST(DriverFile, Crc32IsTheCommonOne) {
 }
 
 TEST(DriverFile, BuiltAndCheckedInCopiesAreTheSameBytes) {
-  const auto built = ReadAll(std::filesystem::path(GAV_BINARY_DIR) / "HERC.BGI");
-  const auto checked_in = ReadAll(std::filesystem::path(GAV_SOURCE_DIR) / "samples" / "HERC.BGI");
+  const auto built = ReadBytes(std::filesystem::path(GAV_BINARY_DIR) / "HERC.BGI");
+  const auto checked_in = ReadBytes(std::filesystem::path(GAV_SOURCE_DIR) / "samples" / "HERC.BGI");
   EXPECT_FALSE(built.empty());
   EXPECT_TRUE(built == HercDriverFile());
   EXPECT_TRUE(checked_in == HercDriverFile()) << "run the update_samples target";
@@ -207,16 +206,14 @@ TEST_F(Graph, CloseGraphLeavesGraphicsModeOnlyWhenItWasOn) {
 // On Linux the driver is found in the current directory whatever its letter case.
 TEST(GraphOnLinux, FindsTheDriverFileUnderAnyLetterCase) {
   const auto previous = std::filesystem::current_path();
-  const auto scratch =
-      std::filesystem::temp_directory_path() / ("gav-graph-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(scratch);
+  const testing::TempFolder scratch{"gav-graph"};
   {
     std::ofstream out(scratch / "herc.bgi", std::ios::binary);
     const auto bytes = HercDriverFile();
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  std::filesystem::current_path(scratch);
+  std::filesystem::current_path(scratch.Path());
   PosixFileSystem files;
   FakeDevices fakes;
   GraphState state;
@@ -225,7 +222,6 @@ TEST(GraphOnLinux, FindsTheDriverFileUnderAnyLetterCase) {
   auto page = FilledPage(0xFF);
   InitGraph(state, driver, mode, "", *page, GraphDevices{files, fakes.display, fakes.Port()});
   std::filesystem::current_path(previous);
-  std::filesystem::remove_all(scratch);
   EXPECT_EQ(state.result, kGrOk);
   EXPECT_TRUE(state.initialised);
 }

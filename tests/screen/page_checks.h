@@ -9,12 +9,6 @@
 
 namespace gav::testing {
 
-inline std::unique_ptr<Picture> FilledPicture(std::uint8_t byte) {
-  auto pic = std::make_unique<Picture>();
-  pic->fill(byte);
-  return pic;
-}
-
 inline std::unique_ptr<HerculesPage> FilledPage(std::uint8_t byte) {
   auto page = std::make_unique<HerculesPage>();
   page->fill(byte);

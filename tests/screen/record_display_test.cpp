@@ -11,27 +11,21 @@
 
 #include "platform/headless/pbm.h"
 #include "tests/screen/page_checks.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
 
 class RecordDisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("gav-record-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-  fs::path directory_;
+  testing::TempFolder folder_{"gav-record"};
+  // Not made yet: the display makes the folder it records into.
+  const fs::path directory_ = folder_ / "frames";
 };
 
 // Lit dots are white in the frame, which P4 writes as 0 bits.
@@ -43,7 +37,7 @@ TEST_F(RecordDisplayTest, FrameIsP4WithLitDotsWhite) {
   (*page)[7900] = 0xFF;                  // a bank tail: never shown
   RecordDisplay display(directory_.string());
   display.Present(*page);
-  const auto bytes = ReadAll(directory_ / "frame-0001.pbm");
+  const auto bytes = ReadBytes(directory_ / "frame-0001.pbm");
   const std::string header = "P4\n720 348\n";
   ASSERT_EQ(bytes.size(), header.size() + 90 * 348);
   EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
@@ -74,8 +68,8 @@ TEST_F(RecordDisplayTest, FramesCountFromOneAndReplaceOnlyTheirOwnNames) {
   }
   EXPECT_EQ(ReadPbmFrame((directory_ / "frame-0002.pbm").string()), std::optional(*lit_shown));
   // A frame this run did not reach stays as the earlier run left it.
-  EXPECT_EQ(ReadAll(directory_ / "frame-0003.pbm").size(), 3u);
-  EXPECT_EQ(ReadAll(directory_ / "notes.txt").size(), 4u);
+  EXPECT_EQ(ReadBytes(directory_ / "frame-0003.pbm").size(), 3u);
+  EXPECT_EQ(ReadBytes(directory_ / "notes.txt").size(), 4u);
 }
 
 TEST_F(RecordDisplayTest, MissingDirectoryIsCreated) {
@@ -107,7 +101,7 @@ TEST_F(RecordDisplayTest, LinkInAFramesPlaceIsNotFollowed) {
   ::testing::internal::CaptureStderr();
   display.Present(*testing::FilledPage(0x00));
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadAll(directory_ / "precious.txt").size(), 4u);
+  EXPECT_EQ(ReadBytes(directory_ / "precious.txt").size(), 4u);
 }
 
 // Page -> frame -> page keeps every shown dot; the bank tails come back dark.

@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/pbm.h"
 #include "platform/pc/page.h"
-#include "tests/support/pty_session.h"
+#include "tests/support/gav_visit.h"
 
 namespace gav {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ExitStatus;
-using testing::GavPath;
 using testing::Printable;
 using testing::PtyOptions;
 using testing::PtySession;
@@ -33,53 +30,22 @@ void WriteBytes(const fs::path& path, std::size_t size, std::uint8_t byte) {
 
 class ScreenSession : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "gav-screen-XXXXXX").string();
-    folder_ = ::mkdtemp(name.data());
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   void Start(std::vector<std::string> arguments, std::optional<std::string> stdin_path = {}) {
-    PtyOptions options;
-    options.argv = {GavPath()};
-    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-    options.environment = {{"GAV_DISPLAY", "record:" + (folder_ / "frames").string()},
-                           {"GAV_SPEAKER", "none"},
-                           {"TERM", "xterm"}};
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    if (driver_path_) {
-      options.environment.emplace_back("GAV_DRIVER_PATH", *driver_path_);
-    } else {
-      options.unset.push_back("GAV_DRIVER_PATH");
-    }
-    options.working_directory = folder_.string();
+    testing::Settings settings = {visit_.Recording()};
+    if (driver_path_) settings.emplace_back("GAV_DRIVER_PATH", *driver_path_);
+    PtyOptions options = visit_.Options(arguments, settings);
+    if (!driver_path_) options.unset.push_back("GAV_DRIVER_PATH");
     options.stdin_path = std::move(stdin_path);
-    session_.emplace(options);
+    visit_.Start(std::move(options));
   }
 
-  // Frame n is written when the viewing comes to its n-th wait for a key.
-  std::optional<HerculesPage> WaitForFrame(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.pbm", number);
-    const fs::path path = folder_ / "frames" / name;
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < end) {
-      if (auto page = ReadPbmFrame(path.string())) return page;
-      session_->Pump(20ms);
-    }
-    return std::nullopt;
-  }
+  std::optional<HerculesPage> WaitForFrame(int number) { return visit_.WaitForPage(number); }
+  void ExpectExit(int code) { visit_.ExpectExit(code); }
 
-  void ExpectExit(int code) {
-    const std::optional<ExitStatus> status = session_->WaitExit();
-    ASSERT_TRUE(status.has_value()) << Printable(session_->Output());
-    EXPECT_EQ(status->code, code) << Printable(session_->Output());
-  }
-
-  fs::path folder_;
+  // Each case puts the driver file where it is about.
+  testing::GavVisit visit_{"gav-screen", testing::DriverFile::kNone};
   // Empty: only a driver in the current directory counts, as most cases want.
   std::optional<std::string> driver_path_ = "";
-  std::optional<PtySession> session_;
 };
 
 // Every shown line of the page is `pattern` repeated; lines 3k + 2 are dark.
@@ -93,49 +59,49 @@ void ExpectFullView(const HerculesPage& page, const std::vector<std::uint8_t>& p
 }
 
 TEST_F(ScreenSession, NamesInAnyLetterCaseLoadAndShow) {
-  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "herc.bgi");
-  fs::create_directory(folder_ / "Pics");
-  WriteBytes(folder_ / "Pics" / "grey.pic", 32768, 0x44);  // grade 4 everywhere
+  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", visit_ / "herc.bgi");
+  fs::create_directory(visit_ / "Pics");
+  WriteBytes(visit_ / "Pics" / "grey.pic", 32768, 0x44);  // grade 4 everywhere
   Start({"PICS\\GREY.PIC"});
   const auto full = WaitForFrame(1);
-  ASSERT_TRUE(full.has_value()) << Printable(session_->Output());
+  ASSERT_TRUE(full.has_value()) << Printable(visit_.Session().Output());
   ExpectFullView(*full, {0xB6, 0xDB, 0x6D});
 
-  session_->Send("5");  // the centre window at eight grades: grade 4 is .##. over .##.
+  visit_.Session().Send("5");  // the centre window at eight grades: grade 4 is .##. over .##.
   const auto window = WaitForFrame(2);
-  ASSERT_TRUE(window.has_value()) << Printable(session_->Output());
+  ASSERT_TRUE(window.has_value()) << Printable(visit_.Session().Output());
   for (int line = 0; line < kPageHeight; ++line) {
     for (int i = 0; i < kLineBytes; ++i) {
       ASSERT_EQ((*window)[LineOffset(line) + i], 0x66) << "line " << line;
     }
   }
-  session_->SendLoneEsc();
-  ASSERT_TRUE(session_->WaitFor("Quit")) << Printable(session_->Output());
-  session_->Send("q");
+  visit_.Session().SendLoneEsc();
+  ASSERT_TRUE(visit_.Session().WaitFor("Quit")) << Printable(visit_.Session().Output());
+  visit_.Session().Send("q");
   ExpectExit(0);
 }
 
 // An empty file name at the menu reads standard input, redirected from a file.
 TEST_F(ScreenSession, EmptyNameLoadsRedirectedStandardInput) {
-  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
-  WriteBytes(folder_ / "FIRST.PIC", 32768, 0x22);
-  WriteBytes(folder_ / "second.bin", 40000, 0x77);
-  Start({"FIRST.PIC"}, (folder_ / "second.bin").string());
+  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", visit_ / "HERC.BGI");
+  WriteBytes(visit_ / "FIRST.PIC", 32768, 0x22);
+  WriteBytes(visit_ / "second.bin", 40000, 0x77);
+  Start({"FIRST.PIC"}, (visit_ / "second.bin").string());
   const auto first = WaitForFrame(1);
-  ASSERT_TRUE(first.has_value()) << Printable(session_->Output());
+  ASSERT_TRUE(first.has_value()) << Printable(visit_.Session().Output());
   ExpectFullView(*first, {0x49, 0x24, 0x92});
 
-  session_->SendLoneEsc();
-  ASSERT_TRUE(session_->WaitFor("Quit")) << Printable(session_->Output());
-  session_->Send("A");
-  ASSERT_TRUE(session_->WaitFor("File name : ")) << Printable(session_->Output());
-  session_->Send("\r");
+  visit_.Session().SendLoneEsc();
+  ASSERT_TRUE(visit_.Session().WaitFor("Quit")) << Printable(visit_.Session().Output());
+  visit_.Session().Send("A");
+  ASSERT_TRUE(visit_.Session().WaitFor("File name : ")) << Printable(visit_.Session().Output());
+  visit_.Session().Send("\r");
   const auto second = WaitForFrame(2);
-  ASSERT_TRUE(second.has_value()) << Printable(session_->Output());
+  ASSERT_TRUE(second.has_value()) << Printable(visit_.Session().Output());
   ExpectFullView(*second, {0xFF});
-  session_->SendLoneEsc();
-  ASSERT_TRUE(session_->WaitFor("Quit", 5s, 1)) << Printable(session_->Output());
-  session_->Send("q");
+  visit_.Session().SendLoneEsc();
+  ASSERT_TRUE(visit_.Session().WaitFor("Quit", 5s, 1)) << Printable(visit_.Session().Output());
+  visit_.Session().Send("q");
   ExpectExit(0);
 }
 
@@ -158,30 +124,30 @@ class DriverSearchSession : public ScreenSession,
 
 TEST_P(DriverSearchSession, ShowsThePictureOnlyWhereTheDriverIsFound) {
   const DriverSearchCase& c = GetParam();
-  fs::create_directory(folder_ / "drivers");
-  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "drivers" / "HERC.BGI");
-  fs::create_directory(folder_ / "pictures");
-  WriteBytes(folder_ / "pictures" / "A.PIC", 32768, 0x44);
+  fs::create_directory(visit_ / "drivers");
+  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", visit_ / "drivers" / "HERC.BGI");
+  fs::create_directory(visit_ / "pictures");
+  WriteBytes(visit_ / "pictures" / "A.PIC", 32768, 0x44);
   driver_path_ = c.driver_path;
   for (std::size_t at = 0;
        driver_path_ && (at = driver_path_->find('@', at)) != std::string::npos;) {
-    driver_path_->replace(at, 1, folder_.string());
-    at += folder_.string().size();
+    driver_path_->replace(at, 1, visit_.Folder().Path().string());
+    at += visit_.Folder().Path().string().size();
   }
   Start({"pictures/A.PIC"});
   if (c.shown) {
     const auto full = WaitForFrame(1);
-    ASSERT_TRUE(full.has_value()) << Printable(session_->Output());
+    ASSERT_TRUE(full.has_value()) << Printable(visit_.Session().Output());
     ExpectFullView(*full, {0xB6, 0xDB, 0x6D});
-    session_->SendLoneEsc();
-    ASSERT_TRUE(session_->WaitFor("Quit")) << Printable(session_->Output());
-    session_->Send("q");
+    visit_.Session().SendLoneEsc();
+    ASSERT_TRUE(visit_.Session().WaitFor("Quit")) << Printable(visit_.Session().Output());
+    visit_.Session().Send("q");
     ExpectExit(0);
   } else {
-    session_->Pump(300ms);
-    session_->Send("\x1b[3~");  // Del: the clear finds no graphics mode
-    ASSERT_TRUE(session_->WaitFor("BGI Error: Graphics not initialized (use InitGraph)"))
-        << Printable(session_->Output());
+    visit_.Session().Pump(300ms);
+    visit_.Session().Send("\x1b[3~");  // Del: the clear finds no graphics mode
+    ASSERT_TRUE(visit_.Session().WaitFor("BGI Error: Graphics not initialized (use InitGraph)"))
+        << Printable(visit_.Session().Output());
     ExpectExit(1);
   }
 }
@@ -192,21 +158,21 @@ INSTANTIATE_TEST_SUITE_P(DriverPath, DriverSearchSession, ::testing::ValuesIn(kD
 // The driver file is read for every picture: gone before the second one, the
 // clear of the full-screen key stops gav with the library's line.
 TEST_F(ScreenSession, DriverFileRemovedBetweenPicturesStopsAtTheClear) {
-  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
-  WriteBytes(folder_ / "A.PIC", 32768, 0x00);
+  fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", visit_ / "HERC.BGI");
+  WriteBytes(visit_ / "A.PIC", 32768, 0x00);
   Start({"A.PIC"});
-  ASSERT_TRUE(WaitForFrame(1).has_value()) << Printable(session_->Output());
-  fs::remove(folder_ / "HERC.BGI");
-  session_->SendLoneEsc();
-  ASSERT_TRUE(session_->WaitFor("Quit")) << Printable(session_->Output());
-  session_->Send("A");
-  ASSERT_TRUE(session_->WaitFor("File name : ")) << Printable(session_->Output());
-  session_->Send("A.PIC\r");
+  ASSERT_TRUE(WaitForFrame(1).has_value()) << Printable(visit_.Session().Output());
+  fs::remove(visit_ / "HERC.BGI");
+  visit_.Session().SendLoneEsc();
+  ASSERT_TRUE(visit_.Session().WaitFor("Quit")) << Printable(visit_.Session().Output());
+  visit_.Session().Send("A");
+  ASSERT_TRUE(visit_.Session().WaitFor("File name : ")) << Printable(visit_.Session().Output());
+  visit_.Session().Send("A.PIC\r");
   // Text mode stays: there is no frame to wait for.
-  session_->Pump(300ms);
-  session_->Send("\x1b[3~");  // Del: clear the screen and show the full view again
-  ASSERT_TRUE(session_->WaitFor("BGI Error: Graphics not initialized (use InitGraph)"))
-      << Printable(session_->Output());
+  visit_.Session().Pump(300ms);
+  visit_.Session().Send("\x1b[3~");  // Del: clear the screen and show the full view again
+  ASSERT_TRUE(visit_.Session().WaitFor("BGI Error: Graphics not initialized (use InitGraph)"))
+      << Printable(visit_.Session().Output());
   ExpectExit(1);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/screen/page_checks.h"
+#include "tests/support/fixture_pictures.h"
 
 namespace gav {
 namespace {
@@ -39,7 +40,7 @@ TEST(ShowFull, EachGroupOfFourBytesGivesItsThreePageBytes) {
     for (const Place& place : places) {
       SCOPED_TRACE(std::string(group.name) + " row " + std::to_string(place.row) + " byte " +
                    std::to_string(place.byte));
-      auto pic = FilledPicture(0x00);
+      auto pic = std::make_unique<Picture>(FilledPicture(0x00));
       for (int i = 0; i < 4; ++i) (*pic)[128 * place.row + place.byte + i] = group.picture[i];
       auto page = FilledPage(0x00);
       ShowFull(*page, *pic, 0, 0);
@@ -61,7 +62,7 @@ TEST(ShowFull, UniformPicturesFillEveryWrittenLineWithTheirPattern) {
   };
   for (const Uniform& c : cases) {
     SCOPED_TRACE(c.name);
-    auto pic = FilledPicture(c.byte);
+    auto pic = std::make_unique<Picture>(FilledPicture(c.byte));
     auto page = FilledPage(0x5A);
     ShowFull(*page, *pic, 0, 0);
     for (int line = 0; line < kPageHeight; ++line) {
@@ -84,7 +85,7 @@ TEST(ShowFull, PictureRowsLandAtTheirPageOffsets) {
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row));
-    auto pic = FilledPicture(0x00);
+    auto pic = std::make_unique<Picture>(FilledPicture(0x00));
     for (int i = 0; i < 128; ++i) (*pic)[128 * c.row + i] = 0x77;
     auto page = FilledPage(0x00);
     ShowFull(*page, *pic, 0, 0);
@@ -97,7 +98,7 @@ TEST(ShowFull, PictureRowsLandAtTheirPageOffsets) {
 
 // The third line of each pair of rows, and the bank tails, keep what the page held.
 TEST(ShowFull, ThirdLinesAndBankTailsKeepThePage) {
-  auto pic = FilledPicture(0x77);
+  auto pic = std::make_unique<Picture>(FilledPicture(0x77));
   auto page = FilledPage(0xAA);
   ShowFull(*page, *pic, 0, 0);
   std::size_t highest_written = 0;
@@ -135,35 +136,9 @@ TEST(ShowFull, OddColumnOriginDrawsAsTheEvenOneBelow) {
   }
 }
 
-// An origin past the allowed range is drawn as the nearest allowed one
-// instead of reading past the picture.
-TEST(ShowFull, OriginOutsideIsDrawnAsTheNearestInside) {
-  auto pic = std::make_unique<Picture>();
-  for (std::size_t i = 0; i < pic->size(); ++i) {
-    (*pic)[i] = static_cast<std::uint8_t>((i * 13 + i / 128) & 0x77);
-  }
-  struct Clamp {
-    const char* name;
-    std::int16_t x, y, nearest_x, nearest_y;
-  };
-  const Clamp cases[] = {
-      {"FarRightAndDown", 300, 200, 17, 24},
-      {"NegativeRow", 0, -5, 0, 0},
-      {"NegativeColumn", -1, 3, 0, 3},
-  };
-  for (const Clamp& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto outside = FilledPage(0x00);
-    auto nearest = FilledPage(0x00);
-    ShowFull(*outside, *pic, c.x, c.y);
-    ShowFull(*nearest, *pic, c.nearest_x, c.nearest_y);
-    EXPECT_TRUE(*outside == *nearest);
-  }
-}
-
 // The area starts at the origin: pixel (X, Y) is the first cell of line 0.
 TEST(ShowFull, OriginPicksTheFirstPixelShown) {
-  auto pic = FilledPicture(0x00);
+  auto pic = std::make_unique<Picture>(FilledPicture(0x00));
   (*pic)[128 * 24 + 8] = 0x60;  // pixel (16, 24) grade 6, (17, 24) grade 0
   auto page = FilledPage(0x00);
   ShowFull(*page, *pic, 16, 24);

@@ -14,7 +14,9 @@
 #include "picture/picture.h"
 #include "screen/show_full.h"
 #include "screen/show_window.h"
-#include "tests/support/pty_session.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/fixture_pictures.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -26,34 +28,8 @@ constexpr std::string_view kMenu = "Another file / Directory / Quit ";
 constexpr std::string_view kHint =
     "Remember !   You can get help, if you just type GAV at DOS prompt.";
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 Picture LoadFixture(const fs::path& path) {
-  Picture picture{};
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), picture.size()), picture.begin());
-  return picture;
-}
-
-// A recorded frame as a page: netpbm P4 720 x 348, a lit dot written as 0.
-std::optional<HerculesPage> ReadFrame(const fs::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
-  const std::string header = "P4\n720 348\n";
-  if (bytes.size() != header.size() + 90 * 348 ||
-      !std::equal(header.begin(), header.end(), bytes.begin())) {
-    return std::nullopt;
-  }
-  HerculesPage page{};
-  for (int line = 0; line < kPageHeight; ++line) {
-    for (int column = 0; column < kLineBytes; ++column) {
-      page[LineOffset(line) + static_cast<std::size_t>(column)] =
-          static_cast<std::uint8_t>(~bytes[header.size() + 90 * line + column]);
-    }
-  }
-  return page;
+  return PictureFrom(ReadBytes(path));
 }
 
 // The visible part of a page: the bytes past each bank's 87 lines are never shown.
@@ -78,65 +54,51 @@ HerculesPage FullView(const Picture& picture) {
 class GavSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "gav-session-XXXXXX").string();
-    folder_ = ::mkdtemp(name.data());
     const fs::path samples = fs::path(GAV_SOURCE_DIR) / "samples";
-    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
-    fs::copy_file(samples / "CHART.PIC", folder_ / "FACE.PIC");
-    fs::copy_file(samples / "SCENE.PIC", folder_ / "HOUSE.PIC");
-    fs::create_directory(folder_ / "pics");
+    fs::copy_file(samples / "CHART.PIC", visit_ / "FACE.PIC");
+    fs::copy_file(samples / "SCENE.PIC", visit_ / "HOUSE.PIC");
+    fs::create_directory(visit_ / "pics");
     for (const char* sample : {"CHART.PIC", "SCENE.PIC", "RAMP.PIC"}) {
-      fs::copy_file(samples / sample, folder_ / "pics" / sample);
+      fs::copy_file(samples / sample, visit_ / "pics" / sample);
     }
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   PtySession& Start(std::vector<std::string> arguments, bool capture_stdout = false) {
-    PtyOptions options;
-    options.argv = {GavPath()};
-    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-    options.environment = {
-        {"GAV_DISPLAY", "record:" + Frames().string()}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm"}};
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    options.working_directory = folder_.string();
+    PtyOptions options = visit_.Options(arguments, {visit_.Recording()});
     options.capture_stdout = capture_stdout;
-    session_.emplace(options);
-    return *session_;
+    return visit_.Start(std::move(options));
   }
 
-  fs::path Frames() const { return folder_ / "frames"; }
-  fs::path Frame(int number) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.pbm", number);
-    return Frames() / name;
+  // The first view shown, then Esc: the file menu waits for its letter.
+  void OpenMenu() {
+    ASSERT_TRUE(WaitForFrame(1));
+    visit_.Session().Send("\x1b");
+    ASSERT_TRUE(visit_.Session().WaitFor(kMenu)) << Printable(visit_.Session().Output());
+  }
+  // The menu's directory choice (`letter` is d or D) for `path`, up to the listing's prompt.
+  void ListFolder(std::string_view letter, std::string_view path) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    PtySession& gav = visit_.Session();
+    gav.Send(letter);
+    ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
+    gav.Send(std::string(path) + "\r");
+    ASSERT_TRUE(gav.WaitFor("Select one : ")) << Printable(gav.Output());
+  }
+
+  fs::path Frame(int number) const { return visit_.Frame(number); }
+  std::optional<HerculesPage> ReadFrame(const fs::path& path) const {
+    return ReadRecordedFrame(path);
   }
   int FrameCount() const {
-    if (!fs::exists(Frames())) return 0;
-    return static_cast<int>(std::distance(fs::directory_iterator(Frames()), {}));
+    if (!fs::exists(visit_.Frames())) return 0;
+    return static_cast<int>(std::distance(fs::directory_iterator(visit_.Frames()), {}));
   }
-  // Frame n is written when the viewing comes to its n-th wait for a key,
-  // so keys sent after it find the terminal in raw mode.
-  bool WaitForFrame(int number, std::chrono::milliseconds deadline = 5s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-      if (FrameCount() >= number && ReadFrame(Frame(number))) return true;
-      session_->Pump(20ms);
-    }
-    return false;
-  }
-  void ExpectExit(int code) {
-    const std::optional<ExitStatus> status = session_->WaitExit();
-    ASSERT_TRUE(status.has_value()) << Printable(session_->Output());
-    EXPECT_TRUE(status->Exited());
-    EXPECT_EQ(status->code, code) << Printable(session_->Output());
-    EXPECT_TRUE(SameMode(session_->ModeAtStart(), session_->ModeNow()));
-  }
-  bool Wrote(std::string_view text) const {
-    return session_->Output().find(text) != std::string::npos;
+  bool WaitForFrame(int number) { return visit_.WaitForFrame(number); }
+  void ExpectExit(int code) { visit_.ExpectExit(code); }
+  bool Wrote(std::string_view text) {
+    return visit_.Session().Output().find(text) != std::string::npos;
   }
 
-  fs::path folder_;
-  std::optional<PtySession> session_;
+  GavVisit visit_{"gav-session"};
 };
 
 TEST_F(GavSession, FiveDelEscGivesWindowClearedFullViewAndTheEnd) {
@@ -153,7 +115,7 @@ TEST_F(GavSession, FiveDelEscGivesWindowClearedFullViewAndTheEnd) {
   EXPECT_FALSE(Wrote(kHint));  // the viewing handled three keys
   ASSERT_EQ(FrameCount(), 3);
 
-  const Picture picture = LoadFixture(folder_ / "FACE.PIC");
+  const Picture picture = LoadFixture(visit_ / "FACE.PIC");
   HerculesPage window = FullView(picture);
   ShowWindow(window, picture, 30, 29);
   EXPECT_TRUE(SameDots(*ReadFrame(Frame(1)), FullView(picture)));
@@ -163,9 +125,7 @@ TEST_F(GavSession, FiveDelEscGivesWindowClearedFullViewAndTheEnd) {
 
 TEST_F(GavSession, AnotherFileLoadsTheSecondPictureAndKeepsTheHint) {
   PtySession& gav = Start({"FACE.PIC"});
-  ASSERT_TRUE(WaitForFrame(1));
-  gav.Send("\x1b");
-  ASSERT_TRUE(gav.WaitFor(kMenu));
+  ASSERT_NO_FATAL_FAILURE(OpenMenu());
   gav.Send("a");
   ASSERT_TRUE(gav.WaitFor("File name : "));
   gav.Send("HOUSE.PIC\r");
@@ -177,18 +137,12 @@ TEST_F(GavSession, AnotherFileLoadsTheSecondPictureAndKeepsTheHint) {
   ExpectExit(0);
   EXPECT_TRUE(Wrote(kHint));  // both viewings ended with their first key
   ASSERT_EQ(FrameCount(), 2);
-  EXPECT_TRUE(SameDots(*ReadFrame(Frame(2)), FullView(LoadFixture(folder_ / "HOUSE.PIC"))));
+  EXPECT_TRUE(SameDots(*ReadFrame(Frame(2)), FullView(LoadFixture(visit_ / "HOUSE.PIC"))));
 }
 
 TEST_F(GavSession, DirectoryChoiceListsTheSamplesAndShowsTheSelection) {
   PtySession& gav = Start({"FACE.PIC"});
-  ASSERT_TRUE(WaitForFrame(1));
-  gav.Send("\x1b");
-  ASSERT_TRUE(gav.WaitFor(kMenu));
-  gav.Send("d");
-  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
-  gav.Send("PICS\r");  // pics/ found ignoring letter case
-  ASSERT_TRUE(gav.WaitFor("Select one : ")) << Printable(gav.Output());
+  ASSERT_NO_FATAL_FAILURE(ListFolder("d", "PICS"));  // pics/ found ignoring letter case
   for (const char* name : {"       CHART.PIC", "       SCENE.PIC", "        RAMP.PIC"}) {
     EXPECT_TRUE(Wrote(name)) << name << " in " << Printable(gav.Output());
   }
@@ -198,18 +152,12 @@ TEST_F(GavSession, DirectoryChoiceListsTheSamplesAndShowsTheSelection) {
   ASSERT_TRUE(gav.WaitFor(kMenu, 5s, gav.Output().rfind("Select one : ")));
   gav.Send("q");
   ExpectExit(0);
-  EXPECT_TRUE(SameDots(*ReadFrame(Frame(2)), FullView(LoadFixture(folder_ / "pics/RAMP.PIC"))));
+  EXPECT_TRUE(SameDots(*ReadFrame(Frame(2)), FullView(LoadFixture(visit_ / "pics/RAMP.PIC"))));
 }
 
 TEST_F(GavSession, SelectionThatDoesNotExistReportsOnStandardOutput) {
   PtySession& gav = Start({"FACE.PIC"}, true);
-  ASSERT_TRUE(WaitForFrame(1));
-  gav.Send("\x1b");
-  ASSERT_TRUE(gav.WaitFor(kMenu));
-  gav.Send("D");
-  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
-  gav.Send("pics\r");
-  ASSERT_TRUE(gav.WaitFor("Select one : "));
+  ASSERT_NO_FATAL_FAILURE(ListFolder("D", "pics"));
   gav.Send("NONE.PIC\r");
   ExpectExit(2);
   EXPECT_TRUE(std::regex_match(gav.Stdout(),
@@ -220,15 +168,9 @@ TEST_F(GavSession, SelectionThatDoesNotExistReportsOnStandardOutput) {
 }
 
 TEST_F(GavSession, ListedSubDirectoryChosenFailsToLoadWithAccessDenied) {
-  fs::create_directory(folder_ / "pics" / "OLD.PIC");
+  fs::create_directory(visit_ / "pics" / "OLD.PIC");
   PtySession& gav = Start({"FACE.PIC"}, true);
-  ASSERT_TRUE(WaitForFrame(1));
-  gav.Send("\x1b");
-  ASSERT_TRUE(gav.WaitFor(kMenu));
-  gav.Send("d");
-  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
-  gav.Send("pics/\r");
-  ASSERT_TRUE(gav.WaitFor("Select one : "));
+  ASSERT_NO_FATAL_FAILURE(ListFolder("d", "pics/"));
   EXPECT_TRUE(Wrote("         OLD.PIC")) << Printable(gav.Output());
   gav.Send("OLD.PIC\r");
   ExpectExit(5);
@@ -237,15 +179,9 @@ TEST_F(GavSession, ListedSubDirectoryChosenFailsToLoadWithAccessDenied) {
 
 TEST_F(GavSession, ControlCharactersOfAListedNameNeverReachTheTerminal) {
   const std::string title_change = "\x1b]0;owned\x07";
-  std::ofstream(folder_ / "pics" / ("x" + title_change + ".pic")) << "x";
+  std::ofstream(visit_ / "pics" / ("x" + title_change + ".pic")) << "x";
   PtySession& gav = Start({"FACE.PIC"});
-  ASSERT_TRUE(WaitForFrame(1));
-  gav.Send("\x1b");
-  ASSERT_TRUE(gav.WaitFor(kMenu));
-  gav.Send("d");
-  ASSERT_TRUE(gav.WaitFor("Picture file drive or path : "));
-  gav.Send("pics\r");
-  ASSERT_TRUE(gav.WaitFor("Select one : "));
+  ASSERT_NO_FATAL_FAILURE(ListFolder("d", "pics"));
   gav.Send("\x03");
   ExpectExit(255);
   EXPECT_FALSE(Wrote(title_change)) << Printable(gav.Output());
@@ -266,9 +202,7 @@ TEST_F(GavSession, EscTypedTwiceEndsViewingAndProgram) {
 
 TEST_F(GavSession, CtrlCAtAPromptWritesCaretCAndRestoresTheTerminal) {
   PtySession& gav = Start({"FACE.PIC"}, true);
-  ASSERT_TRUE(WaitForFrame(1));
-  gav.Send("\x1b");
-  ASSERT_TRUE(gav.WaitFor(kMenu));
+  ASSERT_NO_FATAL_FAILURE(OpenMenu());
   gav.Send("a");
   ASSERT_TRUE(gav.WaitFor("File name : "));
   gav.Send("HOU\x03");

@@ -89,7 +89,7 @@ TEST(FileLoop, MissingFirstFileReportsCode2AndNeverEntersGraphics) {
 TEST(FileLoop, ArgumentUsedUnchanged) {
   // Lower case stays, no ".PIC" is added, and the name is the window title.
   ShellRun run;
-  run.devices.files.files["face"].bytes = PatternPictureBytes();
+  run.devices.files.files["face"].bytes = BytesOf(ScatteredPicture());
   run.devices.keyboard.Type({0x1B, 'Q'});
   EXPECT_EQ(RunGav("face", *run.globals, run.devices.All()), 0);
   EXPECT_EQ(run.devices.files.opened.at(0), "face");

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hardcopy/hard_copy.h"
-#include "screen/show_full.h"
 #include "screen/show_window.h"
 #include "shell/gav.h"
+#include "tests/hardcopy/golden_streams.h"
+#include "tests/hardcopy/stream_support.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace gav::testing {
@@ -67,9 +67,9 @@ constexpr CodeCase kCodeCases[] = {
 struct Viewing {
   FakeDevices devices;
   std::unique_ptr<Globals> globals = std::make_unique<Globals>();
-  Picture picture = PictureFrom(PatternPictureBytes(3));
+  Picture picture;
 
-  Viewing() {
+  explicit Viewing(const Picture& shown = ScatteredPicture(3)) : picture(shown) {
     globals->Pic = std::make_unique<Picture>(picture);
     globals->graph.initialised = true;
     globals->page.fill(0xFF);  // every dot lit, so any write shows
@@ -86,46 +86,91 @@ struct Viewing {
   }
 };
 
-void CheckOneKey(const CodeCase& c, bool extended) {
-  Viewing viewing;
-  if (extended) {
-    viewing.devices.keyboard.Extended(c.code);
-  } else if (c.code != 0) {
-    viewing.devices.keyboard.Type({c.code});
-  } else {
-    return;  // a character 0 is the start of an extended key
+// The window of SinglePixelPicture() at (x, y) over a page of lit dots,
+// worked out by hand. A cell is four dots over two lines: grade 7 is 0Fh over
+// 0Eh, so every top line reads FFh and every bottom line EEh; the grade-3
+// pixel (06h over 04h) is the low nibble of byte 2 of lines 0 and 1, inside
+// the window only from origin (0, 0). The bank tails keep their lit dots.
+HerculesPage SinglePixelWindow(std::int16_t x, std::int16_t y) {
+  HerculesPage page;
+  page.fill(0xFF);
+  for (int line = 0; line < kPageHeight; ++line) {
+    std::fill_n(page.begin() + static_cast<std::ptrdiff_t>(LineOffset(line)), kLineBytes,
+                line % 2 == 0 ? 0xFF : 0xEE);
   }
-  HerculesPage expected_page;
-  expected_page.fill(0xFF);
-  std::vector<std::uint8_t> expected_printer;
+  if (x == 0 && y == 0) {
+    page[2] = 0xF6;
+    page[LineOffset(1) + 2] = 0xE4;
+  }
+  return page;
+}
+
+// The full view of SinglePixelPicture() on the cleared page, worked out by
+// hand. A pixel is three dots; grade 7 lights all three on lines 3k and
+// 3k + 1, lines 3k + 2 stay dark. The grade-3 pixel, column 5 of row 0, is
+// dots 15 to 17 of line 0 and lights only the middle one: bit 0 of byte 1
+// and bit 6 of byte 2 stay dark.
+HerculesPage SinglePixelFullView() {
+  HerculesPage page{};
+  for (int line = 0; line < kPageHeight; ++line) {
+    if (line % 3 == 2) continue;
+    std::fill_n(page.begin() + static_cast<std::ptrdiff_t>(LineOffset(line)), kLineBytes, 0xFF);
+  }
+  page[1] = 0xFE;
+  page[2] = 0xBF;
+  return page;
+}
+
+// The picture a key's case is shown with and the page and printer bytes it
+// leaves, from the golden streams and the hand-worked pages above; the
+// first copy of a run starts the dither generator at 0.
+struct Expected {
+  Picture picture;
+  HerculesPage page;
+  std::vector<std::uint8_t> printer;
+};
+
+Expected ExpectedFor(const CodeCase& c) {
+  Expected expected{SinglePixelPicture(), {}, {}};
+  expected.page.fill(0xFF);
   switch (c.effect) {
     case Effect::kWindow:
-      ShowWindow(expected_page, viewing.picture, c.x_or_mode, c.y);
+      expected.page = SinglePixelWindow(c.x_or_mode, c.y);
       break;
-    case Effect::kHardCopy: {
-      RecordingPrinter printer;
-      FakeKeyboard keyboard;
-      FakeConsole console;
-      std::uint32_t seed = 0;
-      HardCopy(viewing.picture, 0, 0, c.x_or_mode, seed,
-               HardCopyDevices{printer, ConsolePort{keyboard, console}});
-      expected_printer = printer.bytes;
+    case Effect::kHardCopy:
+      if (c.x_or_mode == 1) expected.printer = SinglePixelMode1();
+      if (c.x_or_mode == 2)
+        expected.printer.assign(std::begin(kSinglePixelMode2), std::end(kSinglePixelMode2));
+      if (c.x_or_mode == 3) {
+        expected.picture = ColumnZeroPicture();
+        expected.printer.assign(std::begin(kColumnZeroFirstMode3), std::end(kColumnZeroFirstMode3));
+      }
       break;
-    }
     case Effect::kFullScreen:
-      expected_page.fill(0);
-      ShowFull(expected_page, viewing.picture, 0, 0);
+      expected.page = SinglePixelFullView();
       break;
     case Effect::kEnd:
       break;
+  }
+  return expected;
+}
+
+void CheckOneKey(const CodeCase& c, bool extended) {
+  if (!extended && c.code == 0) return;  // a character 0 is the start of an extended key
+  const Expected expected = ExpectedFor(c);
+  Viewing viewing(expected.picture);
+  if (extended) {
+    viewing.devices.keyboard.Extended(c.code);
+  } else {
+    viewing.devices.keyboard.Type({c.code});
   }
   // An acting key leaves the loop waiting for the next key, which the empty
   // keyboard answers with a break; an ending key returns.
   EXPECT_EQ(viewing.Run(), c.effect == Effect::kEnd);
   EXPECT_EQ(viewing.globals->KeyCount, 1);
   EXPECT_EQ(viewing.globals->Key, c.effect == Effect::kEnd ? 0xFF : c.code);
-  EXPECT_EQ(viewing.globals->page == expected_page, true);
-  EXPECT_EQ(viewing.devices.printer.bytes, expected_printer);
+  EXPECT_TRUE(viewing.globals->page == expected.page);
+  EXPECT_TRUE(SameStream(expected.printer, viewing.devices.printer.bytes));
   EXPECT_TRUE(viewing.devices.speaker.spans.empty());
 }
 

@@ -1,5 +1,6 @@
 // A fresh folder under the system's temporary directory, removed with
-// everything in it when the object goes.
+// everything in it when the object goes. Every test that needs files of its
+// own makes one of these, as a local or a fixture member.
 #pragma once
 
 #include <stdlib.h>
@@ -24,8 +25,8 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string Path() const { return path_.string(); }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace gav {
 namespace {
@@ -24,28 +26,17 @@ using namespace std::chrono_literals;
 class GavOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("gav-terminal-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    std::filesystem::copy_file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", folder_ / "HERC.BGI",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", folder_ / "HERC.BGI");
     std::ofstream(folder_ / "GREY.PIC", std::ios::binary) << std::string(32768, '\x44');
     std::ofstream(folder_ / "\x1b[31mRED.PIC", std::ios::binary) << std::string(32768, '\x77');
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   PtyOptions Gav(std::string argument) const {
-    PtyOptions options;
-    options.argv = {testing::GavPath(), std::move(argument)};
-    options.environment = {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}};
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    options.working_directory = folder_.string();
+    PtyOptions options = testing::GavOptions(folder_.Path(), {std::move(argument)});
     options.capture_stdout = true;
     return options;
   }
 
-  std::filesystem::path folder_;
+  testing::TempFolder folder_{"gav-terminal"};
 };
 
 TEST_F(GavOnPty, CtrlCWhileViewingEndsWith255AndGivesTheTerminalBack) {

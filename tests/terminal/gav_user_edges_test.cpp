@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav {
@@ -32,27 +34,16 @@ std::size_t Occurrences(std::string_view text, std::string_view part) {
 class GavUserEdges : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("gav-edges-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    std::filesystem::copy_file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", folder_ / "HERC.BGI",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::string(GAV_BINARY_DIR) + "/HERC.BGI", folder_ / "HERC.BGI");
     WritePicture("GREY.PIC");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   void WritePicture(const std::string& name) const {
     std::ofstream(folder_ / name, std::ios::binary) << std::string(32768, '\x44');
   }
 
   PtyOptions Gav(std::string argument,
                  std::vector<std::pair<std::string, std::string>> environment) const {
-    PtyOptions options;
-    options.argv = {testing::GavPath(), std::move(argument)};
-    options.environment = std::move(environment);
-    options.unset = {"GAV_PRINTER", "GAV_PRINTER_STATUS", "DISPLAY", "WAYLAND_DISPLAY"};
-    options.working_directory = folder_.string();
+    PtyOptions options = testing::GavOptions(folder_.Path(), {std::move(argument)}, environment);
     options.capture_stdout = true;
     return options;
   }
@@ -78,7 +69,7 @@ class GavUserEdges : public ::testing::Test {
     return session.Output();
   }
 
-  std::filesystem::path folder_;
+  testing::TempFolder folder_{"gav-edges"};
 };
 
 // No sound device anywhere: the sound servers unreachable, ALSA's cards

@@ -10,6 +10,7 @@
 #include "paper/escp_preview.h"
 #include "picture/picture.h"
 #include "tests/hardcopy/golden_streams.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 #include "tools/gavtool/print_stream.h"
 
@@ -34,16 +35,6 @@ Picture Ramp() {
   return picture;
 }
 
-Picture Scattered() {
-  Picture picture{};
-  std::uint32_t state = 12345;
-  for (auto& byte : picture) {
-    state = state * 1103515245 + 12345;
-    byte = static_cast<std::uint8_t>((state >> 16) & 0x77);
-  }
-  return picture;
-}
-
 Picture Sample(const char* name) {
   Picture picture{};
   const std::vector<std::uint8_t> bytes =
@@ -54,11 +45,11 @@ Picture Sample(const char* name) {
 
 const std::vector<PictureCase>& Pictures() {
   static const std::vector<PictureCase> cases = {
-      {"AllBlack", Uniform(0x00)},
-      {"AllWhite", Uniform(0x77)},
-      {"NeighbouringGradesAlternate", Uniform(0x34)},
+      {"AllBlack", FilledPicture(0x00)},
+      {"AllWhite", FilledPicture(0x77)},
+      {"NeighbouringGradesAlternate", FilledPicture(0x34)},
       {"EveryGradeInBands", Ramp()},
-      {"EveryGradeScattered", Scattered()},
+      {"EveryGradeScattered", ScatteredPicture()},
       {"SampleScene", Sample("SCENE.PIC")},
       {"SampleRamp", Sample("RAMP.PIC")},
       {"SampleChart", Sample("CHART.PIC")},
@@ -69,7 +60,7 @@ const std::vector<PictureCase>& Pictures() {
 class RoundTrip : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(RoundTrip, ExportThenImportGivesTheSamePicture) {
-  const auto folder = ScratchFolder(std::string("round-trip-") + GetParam().name);
+  const TempFolder folder{std::string("gavtool-round-trip-") + GetParam().name};
   WriteBytes(folder / "in.pic", Bytes(GetParam().picture));
   const ToolRun exported =
       RunTool({"export", (folder / "in.pic").string(), (folder / "out.png").string()});
@@ -115,7 +106,7 @@ TEST(ExportPicture, GradesAsGreyLevels) {
 }
 
 TEST(ExportPicture, FourthBitIgnored) {
-  const GreyPixels image = Export(Uniform(0xF8), {});
+  const GreyPixels image = Export(FilledPicture(0xF8), {});
   EXPECT_EQ(image.At(0, 0), 255);
   EXPECT_EQ(image.At(1, 0), 0);
 }
@@ -123,7 +114,7 @@ TEST(ExportPicture, FourthBitIgnored) {
 // An all-white picture in the full view: lines 3k + 2 are never drawn, so
 // they stay dark; every other line is lit from dot 0 to dot 719.
 TEST(ExportView, FullViewSquareDots) {
-  const GreyPixels image = Export(Uniform(0x77), {"--view", "full", "--square-dots"});
+  const GreyPixels image = Export(FilledPicture(0x77), {"--view", "full", "--square-dots"});
   ASSERT_EQ(image.width, 720);
   ASSERT_EQ(image.height, 348);
   for (int line : {0, 1, 3, 4, 345, 346}) {
@@ -137,7 +128,7 @@ TEST(ExportView, FullViewSquareDots) {
 // rows 3 and 4 both line 2 (dark), row 2 line 1 and row 5 line 3 (lit); rows
 // 538 and 539 line 347 (dark), row 537 line 346 (lit).
 TEST(ExportView, FullViewMonitorShape) {
-  const GreyPixels image = Export(Uniform(0x77), {"--view", "full"});
+  const GreyPixels image = Export(FilledPicture(0x77), {"--view", "full"});
   ASSERT_EQ(image.width, 720);
   ASSERT_EQ(image.height, 540);
   for (const auto& [row, grey] :
@@ -148,7 +139,7 @@ TEST(ExportView, FullViewMonitorShape) {
 // Bytes 70h in the window view: even lines F0h (dots 0-3 lit of each 8),
 // odd lines E0h (dots 0-2 lit).
 TEST(ExportView, WindowViewCells) {
-  const GreyPixels image = Export(Uniform(0x70), {"--view", "window:60,58", "--square-dots"});
+  const GreyPixels image = Export(FilledPicture(0x70), {"--view", "window:60,58", "--square-dots"});
   ASSERT_EQ(image.height, 348);
   for (int x = 0; x < 8; ++x) {
     EXPECT_EQ(image.At(712 + x, 346), x < 4 ? 255 : 0) << x;
@@ -159,19 +150,19 @@ TEST(ExportView, WindowViewCells) {
 // ---- print ----------------------------------------------------------------
 
 Picture ColumnZero() {
-  Picture picture = Uniform(0x77);
+  Picture picture = FilledPicture(0x77);
   for (int row = 0; row < 256; ++row) SetGrade(picture, 0, row, row % 8);
   return picture;
 }
 
 Picture SinglePixel() {
-  Picture picture = Uniform(0x77);
+  Picture picture = FilledPicture(0x77);
   SetGrade(picture, 5, 0, 3);
   return picture;
 }
 
 TEST(Print, FirstModeThreeCopyMatchesGolden) {
-  const auto folder = ScratchFolder("print-golden");
+  const TempFolder folder{"gavtool-print-golden"};
   WriteBytes(folder / "column.pic", Bytes(ColumnZero()));
   const ToolRun run = RunTool({"print", (folder / "column.pic").string(), "--mode", "3", "-o",
                                (folder / "out.escp").string()});
@@ -203,7 +194,7 @@ TEST(Print, UniformPictureLengths) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const ToolRun run = RunTool({"print", "--mode", row.mode, "-"}, Bytes(Uniform(row.byte)));
+    const ToolRun run = RunTool({"print", "--mode", row.mode, "-"}, Bytes(FilledPicture(row.byte)));
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out.size(), row.length);
   }
@@ -225,7 +216,7 @@ const std::vector<std::pair<int, int>> kGradeSixPixels = {
     {0, 0}, {10, 1}, {239, 5}, {77, 230}, {120, 231}};
 
 Picture GradeSixPicture() {
-  Picture picture = Uniform(0x77);
+  Picture picture = FilledPicture(0x77);
   for (const auto& [column, row] : kGradeSixPixels) SetGrade(picture, column, row, 6);
   return picture;
 }
@@ -280,7 +271,7 @@ TEST(PreviewOfPrint, PageInkedOnlyAtTheDots) {
 }
 
 TEST(Preview, WarningsNameFileCommandAndOffset) {
-  const auto folder = ScratchFolder("preview-warn");
+  const TempFolder folder{"gavtool-preview-warn"};
   WriteBytes(folder / "odd.escp", {0x0D, 0x1B, 'J', 24, 0x1B, 'L', 9, 0, 0xFF});
   const ToolRun run =
       RunTool({"preview", (folder / "odd.escp").string(), (folder / "page.png").string()});
@@ -349,7 +340,7 @@ TEST(Conventions, WrongCommandLinesExitTwo) {
 }
 
 TEST(Conventions, ShortPictureIsAClearError) {
-  const auto folder = ScratchFolder("short-picture");
+  const TempFolder folder{"gavtool-short-picture"};
   WriteBytes(folder / "short.pic", std::vector<std::uint8_t>(32767, 0x11));
   const ToolRun run =
       RunTool({"export", (folder / "short.pic").string(), (folder / "out.png").string()});
@@ -367,7 +358,7 @@ TEST(Conventions, MissingInputNamed) {
 
 // The output names the input through another link: refused, input intact.
 TEST(Conventions, NeverOverwritesTheInput) {
-  const auto folder = ScratchFolder("same-file");
+  const TempFolder folder{"gavtool-same-file"};
   WriteBytes(folder / "in.pic", Bytes(Ramp()));
   std::filesystem::create_hard_link(folder / "in.pic", folder / "alias.png");
   const ToolRun exported =
@@ -385,7 +376,7 @@ TEST(Conventions, NeverOverwritesTheInput) {
 
 TEST(Conventions, OutputIntoMissingFolderFails) {
   const ToolRun run = RunTool({"print", "--mode", "1", "-", "-o", "/nonexistent/dir/out.escp"},
-                              Bytes(Uniform(0x77)));
+                              Bytes(FilledPicture(0x77)));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("/nonexistent/dir/out.escp: "), std::string::npos) << run.err;
 }

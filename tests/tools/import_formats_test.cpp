@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 #include "tools/gavtool/image_codec.h"
 
@@ -93,8 +94,8 @@ class MadeImages : public ::testing::TestWithParam<MadeCase> {};
 
 TEST_P(MadeImages, ImportToTheirGrade) {
   const MadeCase& row = GetParam();
-  const fs::path folder = ScratchFolder(std::string("made-") + row.name);
-  Made(folder, row.words, row.file);
+  const TempFolder folder{std::string("gavtool-made-") + row.name};
+  Made(folder.Path(), row.words, row.file);
   const std::string file = row.file.substr(row.file.find(':') + 1);
   std::vector<std::string> arguments{"import"};
   arguments.insert(arguments.end(), row.options.begin(), row.options.end());
@@ -221,7 +222,7 @@ const std::vector<BmpCase>& BmpCases() {
 class BmpImages : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpImages, TopAndBottomRows) {
-  const fs::path folder = ScratchFolder(std::string("bmp-") + GetParam().name);
+  const TempFolder folder{std::string("gavtool-bmp-") + GetParam().name};
   WriteBytes(folder / "in.bmp", GetParam().file);
   const ToolRun run = RunTool({"import", "--fill", (folder / "in.bmp").string(), "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -313,9 +314,9 @@ class NotRead : public ::testing::TestWithParam<BadCase> {};
 // One line naming the file and the problem, exit 1, nothing written.
 TEST_P(NotRead, OneLineAndNoOutput) {
   const BadCase& row = GetParam();
-  const fs::path folder = ScratchFolder(std::string("not-read-") + row.name);
+  const TempFolder folder{std::string("gavtool-not-read-") + row.name};
   const fs::path file = folder / "input";
-  WriteBytes(file, row.make(folder));
+  WriteBytes(file, row.make(folder.Path()));
   const ToolRun run = RunTool({"import", file.string(), (folder / "out.pic").string()});
   EXPECT_EQ(run.exit_code, 1);
   const std::string expected = "gavtool: import: " + file.string() + ": " + row.message;
@@ -344,7 +345,7 @@ class SizeSink : public tool::GreyRowSink {
 // The decoder shrinks by 1/8, 1/4 or 1/2 as far as the picture's 256 x 256
 // allow, and no further.
 TEST(JpegScaledDecoding, SmallestReductionWithTheWantedPixels) {
-  const fs::path folder = ScratchFolder("jpeg-scaled");
+  const TempFolder folder{"gavtool-jpeg-scaled"};
   const struct {
     const char* size;
     int width;
@@ -357,8 +358,8 @@ TEST(JpegScaledDecoding, SmallestReductionWithTheWantedPixels) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.size);
-    const fs::path file =
-        Made(folder, std::string("-size ") + row.size + " xc:gray", std::string(row.size) + ".jpg");
+    const fs::path file = Made(folder.Path(), std::string("-size ") + row.size + " xc:gray",
+                               std::string(row.size) + ".jpg");
     const std::vector<std::uint8_t> bytes = ReadBytes(file);
     SizeSink sink;
     tool::DecodeOptions options;
@@ -373,9 +374,10 @@ TEST(JpegScaledDecoding, SmallestReductionWithTheWantedPixels) {
 
 // A 4000 x 3000 photo, black left and white right half, imported whole.
 TEST(JpegScaledDecoding, PhotoKeepsItsShapeAndHalves) {
-  const fs::path folder = ScratchFolder("jpeg-photo");
-  const fs::path file = Made(
-      folder, "-size 2000x3000 xc:black -size 2000x3000 xc:white +append -quality 95", "photo.jpg");
+  const TempFolder folder{"gavtool-jpeg-photo"};
+  const fs::path file =
+      Made(folder.Path(), "-size 2000x3000 xc:black -size 2000x3000 xc:white +append -quality 95",
+           "photo.jpg");
   const ToolRun run = RunTool({"import", file.string(), "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_EQ(run.out.size(), kPictureBytes);
@@ -397,7 +399,7 @@ TEST(JpegScaledDecoding, PhotoKeepsItsShapeAndHalves) {
 // A 16000 x 16000 PGM (256 MB) piped in: gavtool's peak memory stays a
 // fraction of the image, and the picture is right (black top half).
 TEST(NetpbmFromAPipe, ReducedAsItArrives) {
-  const fs::path folder = ScratchFolder("pipe");
+  const TempFolder folder{"gavtool-pipe"};
   const std::string command =
       "{ printf 'P5 16000 16000 255\\n'; head -c 128000000 /dev/zero; "
       "head -c 128000000 /dev/zero | tr '\\000' '\\377'; } | '" +

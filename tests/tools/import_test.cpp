@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/png_maker.h"
 #include "tests/tools/tool_support.h"
 
@@ -34,7 +35,7 @@ struct Imported {
 
 Imported Import(const std::vector<std::uint8_t>& image,
                 const std::vector<std::string>& options = {}, const std::string& name = "image") {
-  const auto folder = ScratchFolder("import");
+  const TempFolder folder{"gavtool-import"};
   WriteBytes(folder / name, image);
   std::vector<std::string> arguments{"import"};
   arguments.insert(arguments.end(), options.begin(), options.end());
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportBroken, ::testing::ValuesIn(BrokenCases()
 
 // A failed import leaves an existing output file as it was and no temporary file beside it.
 TEST(ImportBrokenFile, ExistingOutputUntouched) {
-  const auto folder = ScratchFolder("untouched");
+  const TempFolder folder{"gavtool-untouched"};
   WriteBytes(folder / "bad.png", TruncatedPng());
   WriteBytes(folder / "old.pic", std::vector<std::uint8_t>(kPictureBytes, 0x35));
   const ToolRun run =
@@ -323,7 +324,8 @@ TEST(ImportBrokenFile, ExistingOutputUntouched) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(ReadBytes(folder / "old.pic"), std::vector<std::uint8_t>(kPictureBytes, 0x35));
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    ++entries;
   EXPECT_EQ(entries, 2);
 }
 

@@ -1,14 +1,15 @@
 // gavtool keys in a pseudo-terminal: what a user typing there would see.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "tests/support/pty_session.h"
 #include "tests/tools/tool_support.h"
 
 namespace gav::testing {
@@ -19,43 +20,19 @@ struct PtyRun {
   int exit_code = -1;
 };
 
-// Reads what the terminal shows until `wanted` appears or the time is up.
-void ReadUntil(int master, std::string& screen, const std::string& wanted) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (screen.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd watched{master, POLLIN, 0};
-    if (poll(&watched, 1, 100) <= 0) continue;
-    char chunk[4096];
-    const ssize_t got = read(master, chunk, sizeof chunk);
-    if (got <= 0) return;
-    screen.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
 // Types each chunk once the previous one has been shown, then Ctrl-C.
 PtyRun TypeKeys(const std::vector<std::pair<std::string, std::string>>& chunks) {
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    execl(kGavtool.c_str(), kGavtool.c_str(), "keys", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  PtyRun run;
-  ReadUntil(master, run.screen, "Ctrl-C ends.");
+  PtyOptions options;
+  options.argv = {kGavtool, "keys"};
+  PtySession session(options);
+  EXPECT_TRUE(session.WaitFor("Ctrl-C ends.", 10s));
   for (const auto& [typed, shown] : chunks) {
-    EXPECT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    ReadUntil(master, run.screen, shown);
+    session.Send(typed);
+    EXPECT_TRUE(session.WaitFor(shown, 10s)) << Printable(typed);
   }
-  EXPECT_EQ(write(master, "\x03", 1), 1);
-  int status = 0;
-  for (int wait = 0; wait < 100 && waitpid(child, &status, WNOHANG) == 0; ++wait) {
-    std::string rest;
-    ReadUntil(master, rest, "never");
-    run.screen += rest;
-  }
-  close(master);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  session.Send("\x03");
+  const std::optional<ExitStatus> status = session.WaitExit();
+  return {session.Output(), status && status->Exited() ? status->code : -1};
 }
 
 TEST(Keys, ShowsCharacterAndExtendedCodesUntilCtrlC) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 
 namespace gav::testing {
@@ -60,9 +61,9 @@ class OutputNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(OutputNames, ExportWritesWhatTheNameSaysOrNothing) {
   const NameCase& row = GetParam();
-  const fs::path folder = ScratchFolder(std::string("names-") + row.name);
+  const TempFolder folder{std::string("gavtool-names-") + row.name};
   fs::create_directories((folder / row.output).parent_path());
-  Picture picture = Uniform(0x70);
+  Picture picture = FilledPicture(0x70);
   SetGrade(picture, 0, 0, 3);
   WriteBytes(folder / "in.pic", std::vector<std::uint8_t>(picture.begin(), picture.end()));
   const std::string output = (folder / row.output).string();
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Export, OutputNames, ::testing::ValuesIn(kNames),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(OutputNames, PreviewRefusesOtherFormatsToo) {
-  const fs::path folder = ScratchFolder("names-preview");
+  const TempFolder folder{"gavtool-names-preview"};
   WriteBytes(folder / "s.escp", {0x1B, 'L', 1, 0, 0x80});
   const std::string output = (folder / "page.jpg").string();
   const ToolRun run = RunTool({"preview", (folder / "s.escp").string(), output});

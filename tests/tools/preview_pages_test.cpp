@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 
 namespace gav::testing {
@@ -32,7 +33,7 @@ std::vector<std::uint8_t> Pages(int count) {
 // A file that is no printer stream: a handful of collapsed warnings, then
 // the error as the last line; nothing written.
 TEST(PreviewOfOtherFiles, NoBitImageIsAnErrorAfterTheWarnings) {
-  const fs::path folder = ScratchFolder("preview-other");
+  const TempFolder folder{"gavtool-preview-other"};
   std::vector<std::uint8_t> noise;
   for (int i = 0; i < 200000; ++i) noise.push_back(static_cast<std::uint8_t>(i * 7 % 251 | 0x01));
   // No ESC at all, so no byte can start a bit image.
@@ -63,7 +64,7 @@ TEST(PreviewOfOtherFiles, NoBitImageIsAnErrorAfterTheWarnings) {
 }
 
 TEST(PreviewPages, OnePageKeepsTheName) {
-  const fs::path folder = ScratchFolder("preview-one");
+  const TempFolder folder{"gavtool-preview-one"};
   WriteBytes(folder / "one.escp", Pages(1));
   const ToolRun run = RunTool(
       {"preview", "--dpi", "36", (folder / "one.escp").string(), (folder / "page.png").string()});
@@ -73,7 +74,7 @@ TEST(PreviewPages, OnePageKeepsTheName) {
 }
 
 TEST(PreviewPages, SeveralPagesOneFileEach) {
-  const fs::path folder = ScratchFolder("preview-several");
+  const TempFolder folder{"gavtool-preview-several"};
   WriteBytes(folder / "three.escp", Pages(3));
   const ToolRun run = RunTool({"preview", "--dpi", "36", "--format", "pgm",
                                (folder / "three.escp").string(), (folder / "page").string()});
@@ -98,7 +99,7 @@ TEST(PreviewPages, SeveralPagesOneFileEach) {
 }
 
 TEST(PreviewPages, PageOptionChoosesOne) {
-  const fs::path folder = ScratchFolder("preview-page");
+  const TempFolder folder{"gavtool-preview-page"};
   WriteBytes(folder / "two.escp", Pages(2));
   const std::string stream = (folder / "two.escp").string();
   const ToolRun second =

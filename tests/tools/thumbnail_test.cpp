@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 
 namespace gav::testing {
@@ -34,7 +35,7 @@ Png ReadPng(const std::filesystem::path& path) {
 }
 
 Png Thumbnail(const Picture& picture, const std::vector<std::string>& options) {
-  const auto folder = ScratchFolder("thumbnail");
+  const TempFolder folder{"gavtool-thumbnail"};
   WriteBytes(folder / "IN.PIC", {picture.begin(), picture.end()});
   std::vector<std::string> arguments{"thumbnail"};
   arguments.insert(arguments.end(), options.begin(), options.end());
@@ -63,7 +64,7 @@ const ShapeCase kShapes[] = {
 class ThumbnailShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ThumbnailShape, IsFourByThree) {
-  const Png png = Thumbnail(Uniform(0x77), GetParam().options);
+  const Png png = Thumbnail(FilledPicture(0x77), GetParam().options);
   EXPECT_EQ(png.width, GetParam().width);
   EXPECT_EQ(png.height, GetParam().height);
 }
@@ -75,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ThumbnailShape, ::testing::ValuesIn(kShapes),
 // stay dark), so the area average over the whole thumbnail is 2/3 of white;
 // along a row every dot is alike.
 TEST(Thumbnail, KeepsTheGreyOfTheLitLines) {
-  const Png png = Thumbnail(Uniform(0x77), {});
+  const Png png = Thumbnail(FilledPicture(0x77), {});
   ASSERT_EQ(png.grey.size(), 256u * 192u);
   const double mean = std::accumulate(png.grey.begin(), png.grey.end(), 0.0) / png.grey.size();
   EXPECT_NEAR(mean, 170.0, 1.0);
   for (int y = 0; y < png.height; ++y) {
     for (int x = 1; x < png.width; ++x) ASSERT_EQ(png.At(x, y), png.At(0, y)) << x << "," << y;
   }
-  EXPECT_EQ(Thumbnail(Uniform(0x00), {}).grey, std::vector<std::uint8_t>(256u * 192u, 0));
+  EXPECT_EQ(Thumbnail(FilledPicture(0x00), {}).grey, std::vector<std::uint8_t>(256u * 192u, 0));
 }
 
 // At 240 wide each pixel is one picture column's three dots: columns 0-119
@@ -101,7 +102,7 @@ TEST(Thumbnail, ShowsThePictureTheRightWayRound) {
 }
 
 TEST(Thumbnail, RefusesWhatIsNoPictureOrNoSize) {
-  const auto folder = ScratchFolder("thumbnail-refusals");
+  const TempFolder folder{"gavtool-thumbnail-refusals"};
   WriteBytes(folder / "SHORT.PIC", std::vector<std::uint8_t>(100, 0x11));
   WriteBytes(folder / "A.PIC", std::vector<std::uint8_t>(32768, 0x11));
   const struct {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/fixture_pictures.h"
 
 namespace gav::testing {
 
@@ -98,35 +100,8 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments,
   return run;
 }
 
-// A fresh folder under the test's temporary directory.
-inline std::filesystem::path ScratchFolder(const std::string& name) {
-  const char* base = std::getenv("TMPDIR");
-  std::filesystem::path folder = std::filesystem::path(base ? base : "/tmp") /
-                                 ("gavtool-test-" + std::to_string(getpid())) / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 inline std::vector<std::uint8_t> Text(const std::string& text) {
   return {text.begin(), text.end()};
-}
-
-inline Picture Uniform(std::uint8_t byte) {
-  Picture picture;
-  picture.fill(byte);
-  return picture;
 }
 
 // A P5 image's pixels, read by hand: "P5 W H 255" and one byte a pixel.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/tool_support.h"
 
 namespace gav::testing {
@@ -15,7 +16,7 @@ TEST(WindowKeys, TypedKeysShownUntilCtrlC) {
     GTEST_SKIP() << "xvfb-run or xdotool missing";
   const std::string helper = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool-window-keys";
   if (access(helper.c_str(), X_OK) != 0) GTEST_SKIP() << "built without the window";
-  const auto folder = ScratchFolder("window-keys");
+  const TempFolder folder{"gavtool-window-keys"};
   const std::string out = (folder / "keys.out").string();
   const std::string script =
       kGavtool + " keys --window > " + out + " 2>&1 & pid=$!\n" +

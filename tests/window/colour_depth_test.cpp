@@ -63,15 +63,15 @@ INSTANTIATE_TEST_SUITE_P(ColourDepth, ChooseColoursTest, ::testing::ValuesIn(kCa
 // Entries compiled by ncurses' own tic into a folder of the test's.
 TEST(TerminfoColours, ReadsCompiledEntries) {
   testing::TempFolder folder("gav-terminfo");
-  const std::string source = folder.Path() + "/entries.ti";
+  const std::string source = folder / "entries.ti";
   std::ofstream(source) << "gav-mono|no colours,\n\tcols#80,\n"
                            "gav-eight|eight,\n\tcolors#8, cols#80,\n"
                            "gav-many|many,\n\tcolors#256, cols#80,\n"
                            "gav-direct|direct,\n\tcolors#0x1000000, cols#80,\n";
   const std::string compile =
-      "tic -x -o '" + folder.Path() + "/db' '" + source + "' >/dev/null 2>&1";
+      "tic -x -o '" + (folder / "db").string() + "' '" + source + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(compile.c_str()), 0);
-  const std::vector<std::string> folders = {folder.Path() + "/nothing", folder.Path() + "/db"};
+  const std::vector<std::string> folders = {folder / "nothing", folder / "db"};
   const std::map<std::string, std::optional<int>> expected = {
       {"gav-mono", -1},         {"gav-eight", 8},           {"gav-many", 256},
       {"gav-direct", 16777216}, {"gav-none", std::nullopt}, {"../db/g/gav-many", std::nullopt},

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/pty_session.h"
+#include "tests/support/gav_visit.h"
 #include "tests/window/mono_image.h"
 
 namespace gav {
@@ -52,28 +52,27 @@ bool HaveDesktop() {
 class DisplayVisit : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "gav-display-XXXXXX").string();
-    folder_ = ::mkdtemp(name.data());
-    fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
-    fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "CHART.PIC", folder_ / "CHART.PIC");
+    fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "CHART.PIC", visit_ / "CHART.PIC");
   }
-  void TearDown() override {
-    session_.reset();
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { visit_.Stop(); }
 
-  PtyOptions Options(std::vector<std::pair<std::string, std::string>> environment) {
-    PtyOptions options;
-    options.argv = {testing::GavPath(), picture_};
-    options.environment = {{"GAV_SPEAKER", "none"}, {"TERM", "xterm-256color"}};
-    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-    for (const char* name : {"GAV_PRINTER", "GAV_PRINTER_STATUS", "GAV_TERMINAL_GRAPHICS",
-                             "GAV_TERMINAL_COLORS", "GAV_TERMINAL_SYMBOLS", "COLORTERM", "TMUX"}) {
-      const bool set_here = std::any_of(environment.begin(), environment.end(),
-                                        [name](const auto& pair) { return pair.first == name; });
-      if (!set_here) options.unset.push_back(name);
+  // gav on a 256-colour terminal of its own size, on the desktop the tests
+  // run under unless a case names another; the terminal settings a case does
+  // not name are gav's own choices.
+  PtyOptions Options(const testing::Settings& environment) {
+    const auto named = [&environment](const std::string& name) {
+      return std::any_of(environment.begin(), environment.end(),
+                         [&name](const auto& pair) { return pair.first == name; });
+    };
+    testing::Settings settings = {{"TERM", "xterm-256color"}};
+    if (HaveDesktop() && !named("DISPLAY"))
+      settings.emplace_back("DISPLAY", std::getenv("DISPLAY"));
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    PtyOptions options = visit_.Options({picture_}, settings);
+    for (const char* name : {"GAV_TERMINAL_GRAPHICS", "GAV_TERMINAL_COLORS", "GAV_TERMINAL_SYMBOLS",
+                             "COLORTERM", "TMUX"}) {
+      if (!named(name)) options.unset.push_back(name);
     }
-    options.working_directory = folder_.string();
     options.columns = kColumns;
     options.rows = kRows;
     return options;
@@ -82,15 +81,11 @@ class DisplayVisit : public ::testing::Test {
   // The pages gav presents for the keys "5" (Center) and "7" (Up-left):
   // frame 1 the full view, 2 Center, 3 Up-left.
   std::vector<MonoImage> RecordedPages() {
-    PtyOptions options = Options({{"GAV_DISPLAY", "record:" + (folder_ / "frames").string()}});
+    PtyOptions options = Options({visit_.Recording()});
     options.unset.push_back("DISPLAY");
     PtySession session(options);
     std::vector<MonoImage> pages;
-    const auto frame = [&](int number) {
-      char file[32];
-      std::snprintf(file, sizeof file, "frame-%04d.pbm", number);
-      return (folder_ / "frames" / file).string();
-    };
+    const auto frame = [&](int number) { return visit_.Frame(number).string(); };
     const auto wait_for_frame = [&](int number) {
       for (int tries = 0; tries < 250 && !fs::exists(frame(number + 1)); ++tries) {
         if (fs::exists(frame(number)) && testing::ReadPbm(frame(number))) return true;
@@ -113,22 +108,12 @@ class DisplayVisit : public ::testing::Test {
     return pages;
   }
 
-  PtySession& Start(PtyOptions options) {
-    session_.emplace(std::move(options));
-    return *session_;
-  }
-
-  void ExpectExit(int code) {
-    const auto status = session_->WaitExit();
-    ASSERT_TRUE(status.has_value()) << Printable(session_->Output());
-    EXPECT_TRUE(status->Exited());
-    EXPECT_EQ(status->code, code);
-    EXPECT_TRUE(SameMode(session_->ModeNow(), session_->ModeAtStart()));
-  }
+  PtySession& Start(PtyOptions options) { return visit_.Start(std::move(options)); }
+  void ExpectExit(int code) { visit_.ExpectExit(code); }
 
   // The n-th (0-based) sixel string gav wrote, or empty.
   std::string Sixel(int index) const {
-    const std::string& output = session_->Output();
+    const std::string& output = visit_.Session().Output();
     std::size_t start = 0;
     for (int count = 0;; ++count) {
       start = output.find(kSixelStart, start);
@@ -141,14 +126,13 @@ class DisplayVisit : public ::testing::Test {
   }
 
   std::optional<MonoImage> Decode(const std::string& spec_prefix, const std::string& bytes) {
-    const std::string path = (folder_ / "decoded").string();
+    const std::string path = (visit_ / "decoded").string();
     std::ofstream(path, std::ios::binary) << bytes;
     return testing::ReadWithImageMagick(spec_prefix + path);
   }
 
-  fs::path folder_;
+  testing::GavVisit visit_{"gav-display"};
   std::string picture_ = "CHART.PIC";
-  std::optional<PtySession> session_;
 };
 
 // ------------------------------------------------------------ terminal
@@ -212,9 +196,9 @@ TEST_F(DisplayVisit, KittyTerminalGetsACompressedPngAndTheImageIsDeleted) {
     position = end + 2;
     ASSERT_EQ(output.compare(position, 3, "\033_G"), 0);
   }
-  const std::string base64_path = (folder_ / "frame.b64").string();
+  const std::string base64_path = (visit_ / "frame.b64").string();
   std::ofstream(base64_path) << payload;
-  const std::string png_path = (folder_ / "frame.png").string();
+  const std::string png_path = (visit_ / "frame.png").string();
   RunCommand("base64 -d '" + base64_path + "' > '" + png_path + "'");
   const auto shown = testing::ReadWithImageMagick(png_path);
   ASSERT_TRUE(shown.has_value());
@@ -359,7 +343,7 @@ class WindowVisit : public DisplayVisit {
     picture_ = 'W';
     picture_ += std::to_string(::getpid());
     picture_ += ".PIC";
-    fs::copy_file(folder_ / "CHART.PIC", folder_ / picture_);
+    fs::copy_file(visit_ / "CHART.PIC", visit_ / picture_);
     title_ = "'^gav - " + picture_ + "$'";
   }
   std::string title_;
@@ -378,7 +362,7 @@ class WindowVisit : public DisplayVisit {
         RunCommand("xdotool windowfocus " + id + " 2>/dev/null");
         return id;
       }
-      session_->Pump(50ms);
+      visit_.Session().Pump(50ms);
     }
     return "";
   }
@@ -387,14 +371,14 @@ class WindowVisit : public DisplayVisit {
   std::string WaitUntilShown(const std::string& id, const MonoImage& page) {
     std::string verdict = "no screenshot";
     for (int tries = 0; tries < 50; ++tries) {
-      const std::string path = (folder_ / "shot.png").string();
+      const std::string path = (visit_ / "shot.png").string();
       RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path +
                  "' 2>/dev/null");
       if (const auto shot = testing::ReadWithImageMagick(path)) {
         verdict = testing::ShowsPage(*shot, page);
         if (verdict.empty()) return verdict;
       }
-      session_->Pump(100ms);
+      visit_.Session().Pump(100ms);
     }
     return verdict;
   }
@@ -408,10 +392,10 @@ class WindowVisit : public DisplayVisit {
 // gavtool's 720 x 540 full view is the window at that size, pixel for pixel:
 // both double the scan lines under the centres of their rows.
 TEST_F(WindowVisit, FullViewAtItsFirstSizeIsWhatGavtoolExports) {
-  const std::string exported = (folder_ / "exported.png").string();
+  const std::string exported = (visit_ / "exported.png").string();
   std::string command = "'";
   command += GAV_BINARY_DIR;
-  command += "/tools/gavtool/gavtool' export --view full '" + (folder_ / "CHART.PIC").string() +
+  command += "/tools/gavtool/gavtool' export --view full '" + (visit_ / "CHART.PIC").string() +
              "' '" + exported + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const auto expected = testing::ReadWithImageMagick(exported);
@@ -423,7 +407,7 @@ TEST_F(WindowVisit, FullViewAtItsFirstSizeIsWhatGavtoolExports) {
   RunCommand("xdotool windowsize " + id + " 720 540 2>/dev/null");
   std::string verdict = "no screenshot";
   for (int tries = 0; tries < 50 && !verdict.empty(); ++tries) {
-    const std::string path = (folder_ / "first.png").string();
+    const std::string path = (visit_ / "first.png").string();
     RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path + "' 2>/dev/null");
     const auto shot = testing::ReadWithImageMagick(path);
     if (shot && shot->width == 720 && shot->height == 540) {
@@ -459,7 +443,7 @@ TEST_F(WindowVisit, ShowsThePageAndTheKeypadByItsNumLock) {
   RunCommand("xdotool windowsize " + id + " 1000 540 2>/dev/null");
   std::string verdict = "no screenshot";
   for (int tries = 0; tries < 50 && !verdict.empty(); ++tries) {
-    const std::string path = (folder_ / "wide.png").string();
+    const std::string path = (visit_ / "wide.png").string();
     RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path + "' 2>/dev/null");
     if (const auto shot = testing::ReadWithImageMagick(path); shot && shot->width == 1000) {
       verdict = testing::ShowsPage(testing::Crop(*shot, 140, 0, 720, 540), pages[2]);

@@ -97,22 +97,22 @@ class TmuxCapture : public FolderWithScene {
   void TearDown() override { Tmux("kill-server >/dev/null 2>&1"); }
 
   std::string Tmux(const std::string& arguments) {
-    const auto output =
-        testing::CommandOutput("tmux -f /dev/null -S '" + folder_ / "socket" + "' " + arguments);
+    const auto output = testing::CommandOutput("tmux -f /dev/null -S '" +
+                                               (folder_ / "socket").string() + "' " + arguments);
     return output.value_or("");
   }
 
   // gav started in a detached 100 x 40 tmux window; the pane once it shows the frame.
   std::string CapturedFrame(const std::string& gav_environment) {
-    const std::string command = "cd '" + folder_.Path() +
+    const std::string command = "cd '" + folder_.Path().string() +
                                 "' && exec env -u GAV_TERMINAL_GRAPHICS -u GAV_TERMINAL_SYMBOLS "
                                 "-u GAV_TERMINAL_COLORS -u COLORTERM -u DISPLAY "
                                 "GAV_DISPLAY=terminal GAV_SPEAKER=none " +
                                 gav_environment + " '" + testing::GavPath() + "' SCENE.PIC";
     // The server starts from a clean environment, as a login would give it.
     const std::string start = "env -u COLORTERM -u TMUX tmux -f /dev/null -S '" +
-                              folder_ / "socket" + "' new-session -d -x 100 -y 40 \"" + command +
-                              "\" 2>&1";
+                              (folder_ / "socket").string() + "' new-session -d -x 100 -y 40 \"" +
+                              command + "\" 2>&1";
     const auto started = testing::CommandOutput(start);
     if (!started || !started->empty()) return "";
     std::string previous;

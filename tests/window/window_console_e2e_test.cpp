@@ -26,7 +26,10 @@
 #include <vector>
 
 #include "platform/window/text_font.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/close_button.h"
 #include "tests/window/mono_image.h"
 
@@ -104,15 +107,10 @@ class Launched {
     return exit_code_;
   }
 
-  std::string Stdout() const { return ReadFile(out_); }
-  std::string Stderr() const { return ReadFile(err_); }
+  std::string Stdout() const { return testing::ReadText(out_); }
+  std::string Stderr() const { return testing::ReadText(err_); }
 
  private:
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
   fs::path out_;
   fs::path err_;
   pid_t pid_ = -1;
@@ -158,8 +156,6 @@ class WindowConsole : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no desktop";
-    std::string name = (fs::temp_directory_path() / "gav-window-console-XXXXXX").string();
-    folder_ = ::mkdtemp(name.data());
     fs::copy_file(fs::path(GAV_BINARY_DIR) / "HERC.BGI", folder_ / "HERC.BGI");
     for (const char* picture : {"SCENE.PIC", "CHART.PIC"}) {
       fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / picture, folder_ / picture);
@@ -168,25 +164,22 @@ class WindowConsole : public ::testing::Test {
     fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "RAMP.PIC", folder_ / "pics" / "RAMP.PIC");
     fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "CHART.PIC", folder_ / "pics" / kBoxName);
   }
-  void TearDown() override {
-    gav_.reset();
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
+  void TearDown() override { gav_.reset(); }
 
   // The full view of `picture` as a record display run presents it.
   MonoImage RecordedPage(const std::string& picture) {
     const fs::path frames = folder_ / ("frames-" + std::to_string(recordings_++));
-    Launched run(folder_, {picture}, {{"GAV_DISPLAY", "record:" + frames.string()}});
+    Launched run(folder_.Path(), {picture}, {{"GAV_DISPLAY", "record:" + frames.string()}});
     // No key can be typed: the first key read is a break.
     EXPECT_EQ(run.ExitCode(10s), 255);
-    const auto page = testing::ReadPbm((frames / "frame-0001.pbm").string());
+    const auto page = testing::ReadPbm(testing::FramePath(frames, 1).string());
     EXPECT_TRUE(page.has_value()) << picture;
     return page.value_or(MonoImage{});
   }
 
   Launched& Start(std::vector<std::string> arguments,
                   std::vector<std::pair<std::string, std::string>> environment = {}) {
-    gav_.emplace(folder_, std::move(arguments), std::move(environment));
+    gav_.emplace(folder_.Path(), std::move(arguments), std::move(environment));
     return *gav_;
   }
 
@@ -258,7 +251,7 @@ class WindowConsole : public ::testing::Test {
     EXPECT_EQ(gav_->ExitCode(10s), code);
   }
 
-  fs::path folder_;
+  testing::TempFolder folder_{"gav-window-console"};
   std::optional<Launched> gav_;
   int recordings_ = 0;
 };
@@ -424,7 +417,7 @@ TEST_F(WindowConsole, NamedWindowConsoleBesideATerminal) {
   options.argv = {testing::GavPath(), "CHART.PIC"};
   options.environment = {{"GAV_SPEAKER", "none"}, {"GAV_CONSOLE", "window"}};
   options.unset = {"GAV_DISPLAY", "GAV_PRINTER", "GAV_PRINTER_STATUS", "GAV_TERMINAL_GRAPHICS"};
-  options.working_directory = folder_.string();
+  options.working_directory = folder_.Path().string();
   testing::PtySession session(options);
   const std::string id = WindowIdOf(session.Pid(), [] { return false; });
   ASSERT_FALSE(id.empty()) << testing::Printable(session.Output());
