@@ -29,7 +29,9 @@ std::uint8_t QueueStatusByte(const QueueReport& report) {
                     [](const std::string& reason) { return PaperIsOut(reason); });
     return paper_out ? kQueuePaperOutStatus : kQueueErrorStatus;
   }
-  return report.accepting ? kQueueReadyStatus : kQueueErrorStatus;
+  // A state the server should not send is not taken for readiness.
+  const bool running = report.state == QueueState::kIdle || report.state == QueueState::kProcessing;
+  return running && report.accepting ? kQueueReadyStatus : kQueueErrorStatus;
 }
 
 }  // namespace gav

@@ -6,6 +6,7 @@
 //     (media-empty, media-needed)
 //   stopped for any other reason                       08h  I/O error
 //   not accepting jobs                                 08h
+//   a state other than idle, processing or stopped     08h
 //   not found, or no answer in time                    08h
 #pragma once
 

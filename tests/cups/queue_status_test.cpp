@@ -43,6 +43,8 @@ const QueueCase kQueueCases[] = {
     {"StoppedMediaEmptyOnlyReported", {true, kStopped, true, {"media-empty-report"}}, 0x08},
     {"StoppedMediaJam", {true, kStopped, true, {"media-jam-error"}}, 0x08},
     {"StoppedSimilarWord", {true, kStopped, true, {"media-empty-ish"}}, 0x08},
+    {"UnknownStateAccepting", {true, static_cast<QueueState>(7), true, {"none"}}, 0x08},
+    {"StateZeroAccepting", {true, static_cast<QueueState>(0), true, {}}, 0x08},
     {"NoAnswer", {false, kIdle, true, {}}, 0x08},
     {"NoAnswerEvenWithPaperOut", {false, kStopped, false, {"media-empty"}}, 0x08},
 };

@@ -17,18 +17,22 @@ void FuzzLineInput(std::span<const std::uint8_t> input);
 void FuzzShell(std::span<const std::uint8_t> input);
 void FuzzPreview(std::span<const std::uint8_t> input);
 void FuzzImport(std::span<const std::uint8_t> input);
+void FuzzQueueStatus(std::span<const std::uint8_t> input);
+void FuzzVisibleText(std::span<const std::uint8_t> input);
 
 struct NamedTarget {
   std::string_view name;  // also the folder of its corpus, tests/fuzz/corpus/NAME
   Target run;
 };
 
-inline constexpr std::array<NamedTarget, 5> kTargets = {{
+inline constexpr std::array<NamedTarget, 7> kTargets = {{
     {"key_decoder", FuzzKeyDecoder},
     {"line_input", FuzzLineInput},
     {"shell", FuzzShell},
     {"preview", FuzzPreview},
     {"import", FuzzImport},
+    {"queue_status", FuzzQueueStatus},
+    {"visible_text", FuzzVisibleText},
 }};
 
 }  // namespace gav::fuzz

@@ -1,14 +1,62 @@
 // gavtool import on arbitrary files (PNG, JPEG, GIF, BMP, TIFF, WebP, netpbm),
-// through its library: a clear ToolError or a well-formed picture.
+// through its library: a clear ToolError or a well-formed picture, and no
+// word of a decoding library on standard error (gavtool's own one-line error
+// is all a user sees).
 //
 // Input: byte 0 picks the options (bit 0 the shown area, bit 1 dithering,
 // bit 2 the aspect kept, bits 3-5 the background grade), the rest is the file.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tools/gavtool/import_picture.h"
 #include "tools/gavtool/tool_files.h"
 
+// The sanitizers' own reports keep going to the real standard error.
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
+
 namespace gav::fuzz {
+namespace {
+
+// Standard error goes to a memory file while it lives; Taken() is what was
+// written there.
+class StandardErrorCaught {
+ public:
+  StandardErrorCaught() {
+    static const int real = [] {
+      const int saved = ::dup(STDERR_FILENO);
+      if (__sanitizer_set_report_fd != nullptr)
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(saved)));
+      return saved;
+    }();
+    static const int caught = ::memfd_create("import-stderr", 0);
+    real_ = real;
+    caught_ = caught;
+    Require(real_ >= 0 && caught_ >= 0 && ::ftruncate(caught_, 0) == 0 &&
+                ::lseek(caught_, 0, SEEK_SET) == 0 && ::dup2(caught_, STDERR_FILENO) >= 0,
+            "standard error cannot be caught");
+  }
+  ~StandardErrorCaught() { ::dup2(real_, STDERR_FILENO); }
+  StandardErrorCaught(const StandardErrorCaught&) = delete;
+  StandardErrorCaught& operator=(const StandardErrorCaught&) = delete;
+
+  std::string Taken() const {
+    std::string text(256, '\0');
+    const ssize_t got = ::pread(caught_, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+  }
+
+ private:
+  int real_ = -1;
+  int caught_ = -1;
+};
+
+}  // namespace
 
 void FuzzImport(std::span<const std::uint8_t> input) {
   InputReader reader(input);
@@ -20,14 +68,24 @@ void FuzzImport(std::span<const std::uint8_t> input) {
   options.background = (choice >> 3) & 7;
   const std::span<const std::uint8_t> file = reader.Rest();
   Picture picture{};
+  std::string library_words;
   try {
-    picture = tool::ImportPicture(file, options);
+    const StandardErrorCaught caught;
+    try {
+      picture = tool::ImportPicture(file, options);
+    } catch (...) {
+      library_words = caught.Taken();
+      throw;
+    }
+    library_words = caught.Taken();
   } catch (const tool::ToolError& error) {
+    Require(library_words.empty(), "a library wrote to standard error: " + library_words);
     Require(std::string_view(error.what()).find('\n') == std::string_view::npos,
             "an error message of more than one line");
     Require(std::string_view(error.what()).size() > 0, "an empty error message");
     return;
   }
+  Require(library_words.empty(), "a library wrote to standard error: " + library_words);
   for (const std::uint8_t byte : picture)
     Require((byte & 0x88) == 0, "an imported nibble with its fourth bit set");
   if (options.area == tool::ImportArea::kShown) {

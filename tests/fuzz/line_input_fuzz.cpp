@@ -5,12 +5,18 @@
 // The screen is checked as the user sees it: when a line ends, the cells
 // from the prompt to the cursor show exactly the line returned, as the
 // console shows any text (a wide character in two cells, a combining mark
-// with its letter), and nothing typed and erased is left beyond it.
+// with its letter), and nothing typed and erased is left beyond it. Every
+// character sent is visible text, and the cursor never goes past the 126th
+// cell. Where a line was typed without Ctrl-D or Ctrl-F and never came near
+// its limits, the line returned is the bytes typed, as Backspace and Esc
+// left them.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/display_width.h"
 #include "platform/pc/visible_text.h"
+#include "platform/utf8.h"
 #include "runtime/program_end.h"
 #include "shell/line_input.h"
 #include "tests/fakes/fakes.h"
@@ -28,6 +34,9 @@ class Cells {
   void Put(std::size_t cursor, const visible::ConsoleCharacter& character) {
     Require(character.shown.find_first_of(kControls) == std::string_view::npos,
             "a control byte echoed");
+    const Utf8Character decoded = DecodeUtf8(character.shown);
+    Require(decoded.length == character.shown.size() && DisplayWidth(decoded.code_point) >= 0,
+            "an echo that is not one visible character");
     if (character.cells == 0) {
       Require(cursor > 0, "a combining mark with nothing before it in the line");
       cells_[cursor - 1] += character.shown;
@@ -62,6 +71,8 @@ class LineScreen : public Console {
       cells_.Put(cursor_, character);
       cursor_ += static_cast<std::size_t>(character.cells);
     });
+    // The break's "^C" may follow a full line; an echo never passes it.
+    if (text != "^C") Require(cursor_ <= kLineInputMaximum, "the echo went past the 126th cell");
   }
   void NewLine() override { ended = true; }
   void CursorBack() override {
@@ -92,6 +103,65 @@ std::string Shown(std::string_view line) {
   return text;
 }
 
+// What a line's keys leave typed, as the line input's header describes the
+// keys, while the line stays clear of its limits and holds no copy from the
+// line before: then the line returned must be these bytes.
+class TypedBytes {
+ public:
+  void Key(std::uint8_t key) {
+    if (key == 0x08 || key == 0x13) {
+      EraseLast();
+    } else if (key == 0x1B || key == 0x01) {
+      text_.clear();
+    } else if (key == 0x04 || key == 0x06) {
+      known_ = false;
+    } else if (key >= 0x20) {
+      text_ += static_cast<char>(key);
+    }
+    // Near the limits a character is refused, and a combining mark with no
+    // letter before it is never taken.
+    if (visible::CellCount(text_) > kLineInputMaximum || text_.size() > kLineInputBytes ||
+        (!text_.empty() && visible::NextCharacter(text_).cells == 0))
+      known_ = false;
+  }
+  bool Known() const { return known_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  // The last character that fills a cell, with the marks that join it.
+  void EraseLast() {
+    std::vector<visible::ConsoleCharacter> characters;
+    visible::ForEachCharacter(text_, [&](const visible::ConsoleCharacter& character) {
+      characters.push_back(character);
+    });
+    while (!characters.empty()) {
+      const visible::ConsoleCharacter last = characters.back();
+      characters.pop_back();
+      text_.resize(text_.size() - last.length);
+      if (last.cells > 0) break;
+    }
+  }
+
+  std::string text_;
+  bool known_ = true;
+};
+
+// Each line's keys, in the order the lines are read: a line ends at Enter,
+// and the byte after a 0 is an extended key's scan code.
+std::vector<TypedBytes> TypedLines(std::span<const std::uint8_t> keys) {
+  std::vector<TypedBytes> lines(1);
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    if (keys[index] == 0) {
+      ++index;
+    } else if (keys[index] == 0x0D) {
+      lines.emplace_back();
+    } else {
+      lines.back().Key(keys[index]);
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 void FuzzLineInput(std::span<const std::uint8_t> input) {
@@ -99,6 +169,7 @@ void FuzzLineInput(std::span<const std::uint8_t> input) {
   LineScreen screen;
   const ConsolePort port{keyboard, screen};
   LineInputBuffer buffer;
+  const std::vector<TypedBytes> typed = TypedLines(input);
   std::size_t lines = 0;
   try {
     for (;;) {
@@ -116,6 +187,9 @@ void FuzzLineInput(std::span<const std::uint8_t> input) {
       Require(screen.PastCursor().find_first_not_of(' ') == std::string_view::npos,
               "an erased character is still on the screen");
       Require(lines <= input.size(), "a line without a key");
+      Require(lines < typed.size(), "more lines than Enter keys");
+      if (typed[lines - 1].Known())
+        Require(line == typed[lines - 1].Text(), "the line returned is not the bytes typed");
     }
   } catch (const ProgramExit& exit) {
     Require(exit.code == 255, "the break ended with another code");
