@@ -469,7 +469,7 @@ TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
   // a WAV recording: Esc and Q typed meanwhile are both in the window's queue
   // when the viewing reads Esc, however slowly the desktop delivers them.
   PtySession& session = Start(Options(
-      {{"GAV_DISPLAY", "window"}, {"GAV_SPEAKER", "wav:" + (folder_ / "alert.wav").string()}}));
+      {{"GAV_DISPLAY", "window"}, {"GAV_SPEAKER", "wav:" + (visit_ / "alert.wav").string()}}));
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty()) << Printable(session.Output());
   // Q typed into the window after Esc is read by the menu: the program ends.
