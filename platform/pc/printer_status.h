@@ -10,11 +10,9 @@
 
 namespace gav::pc {
 
-inline constexpr std::uint8_t kStatusTimeOut = 0x01;
 inline constexpr std::uint8_t kStatusIoError = 0x08;
 inline constexpr std::uint8_t kStatusSelected = 0x10;
 inline constexpr std::uint8_t kStatusOutOfPaper = 0x20;
-inline constexpr std::uint8_t kStatusAcknowledge = 0x40;
 inline constexpr std::uint8_t kStatusNotBusy = 0x80;
 
 // A printer that is on line and waiting for bytes.

@@ -11,7 +11,6 @@
 
 namespace gav {
 
-inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 14;
 
 using GlyphRows = std::array<std::uint8_t, kGlyphHeight>;
