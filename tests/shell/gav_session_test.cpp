@@ -62,9 +62,11 @@ class GavSession : public ::testing::Test {
       fs::copy_file(samples / sample, visit_ / "pics" / sample);
     }
   }
-  PtySession& Start(std::vector<std::string> arguments, bool capture_stdout = false) {
+  // Where gav's standard output goes: to the terminal, or kept apart for the test.
+  enum class Stdout { kTerminal, kKept };
+  PtySession& Start(std::vector<std::string> arguments, Stdout stdout_to = Stdout::kTerminal) {
     PtyOptions options = visit_.Options(arguments, {visit_.Recording()});
-    options.capture_stdout = capture_stdout;
+    options.capture_stdout = stdout_to == Stdout::kKept;
     return visit_.Start(std::move(options));
   }
 
@@ -156,7 +158,7 @@ TEST_F(GavSession, DirectoryChoiceListsTheSamplesAndShowsTheSelection) {
 }
 
 TEST_F(GavSession, SelectionThatDoesNotExistReportsOnStandardOutput) {
-  PtySession& gav = Start({"FACE.PIC"}, true);
+  PtySession& gav = Start({"FACE.PIC"}, Stdout::kKept);
   ASSERT_NO_FATAL_FAILURE(ListFolder("D", "pics"));
   gav.Send("NONE.PIC\r");
   ExpectExit(2);
@@ -169,7 +171,7 @@ TEST_F(GavSession, SelectionThatDoesNotExistReportsOnStandardOutput) {
 
 TEST_F(GavSession, ListedSubDirectoryChosenFailsToLoadWithAccessDenied) {
   fs::create_directory(visit_ / "pics" / "OLD.PIC");
-  PtySession& gav = Start({"FACE.PIC"}, true);
+  PtySession& gav = Start({"FACE.PIC"}, Stdout::kKept);
   ASSERT_NO_FATAL_FAILURE(ListFolder("d", "pics/"));
   EXPECT_TRUE(Wrote("         OLD.PIC")) << Printable(gav.Output());
   gav.Send("OLD.PIC\r");
@@ -201,7 +203,7 @@ TEST_F(GavSession, EscTypedTwiceEndsViewingAndProgram) {
 }
 
 TEST_F(GavSession, CtrlCAtAPromptWritesCaretCAndRestoresTheTerminal) {
-  PtySession& gav = Start({"FACE.PIC"}, true);
+  PtySession& gav = Start({"FACE.PIC"}, Stdout::kKept);
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
   gav.Send("a");
   ASSERT_TRUE(gav.WaitFor("File name : "));
@@ -213,7 +215,7 @@ TEST_F(GavSession, CtrlCAtAPromptWritesCaretCAndRestoresTheTerminal) {
 }
 
 TEST_F(GavSession, NoArgumentWritesTheHelpTextOnTheTerminalNotOnStandardOutput) {
-  PtySession& gav = Start({}, true);
+  PtySession& gav = Start({}, Stdout::kKept);
   ExpectExit(0);
   EXPECT_TRUE(Wrote("Usage :     GAV PICTURE.PIC\r\n"));
   EXPECT_TRUE(Wrote("    or of no paper, then two 1500 Hz pulses will alert you.\r\n"));
@@ -222,7 +224,7 @@ TEST_F(GavSession, NoArgumentWritesTheHelpTextOnTheTerminalNotOnStandardOutput) 
 }
 
 TEST_F(GavSession, MissingFirstPictureReportsCode2WithoutGraphics) {
-  PtySession& gav = Start({"NOSUCH.PIC"}, true);
+  PtySession& gav = Start({"NOSUCH.PIC"}, Stdout::kKept);
   ExpectExit(2);
   EXPECT_TRUE(std::regex_match(gav.Stdout(),
                                std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")));

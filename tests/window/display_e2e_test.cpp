@@ -312,7 +312,6 @@ TEST_F(DisplayVisit, WindowThatCannotOpenGivesWayToTheTerminal) {
     auto environment = row.environment;
     environment.emplace_back("GAV_TERMINAL_GRAPHICS", "symbols");
     PtyOptions options = Options(environment);
-    options.unset.push_back("WAYLAND_DISPLAY");
     options.capture_stderr = true;
     PtySession& session = Start(options);
     ASSERT_TRUE(session.WaitFor(kSymbolsStart, 5s)) << Printable(session.Output());

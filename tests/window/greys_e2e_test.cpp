@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/grey_frames.h"
@@ -188,18 +189,15 @@ class PtyDepthTest : public FolderWithScene, public ::testing::WithParamInterfac
 
 TEST_P(PtyDepthTest, FrameInTheColoursTheTerminalHas) {
   const PtyCase& row = GetParam();
-  PtyOptions options;
-  options.argv = {testing::GavPath(), "SCENE.PIC"};
-  options.environment = {{"GAV_DISPLAY", "terminal"}, {"GAV_SPEAKER", "none"}};
-  options.environment.insert(options.environment.end(), row.environment.begin(),
-                             row.environment.end());
+  testing::Settings settings = {{"GAV_DISPLAY", "terminal"}};
+  settings.insert(settings.end(), row.environment.begin(), row.environment.end());
+  PtyOptions options = testing::GavOptions(folder_.Path(), {"SCENE.PIC"}, settings);
   for (const char* name : {"GAV_TERMINAL_GRAPHICS", "GAV_TERMINAL_COLORS", "GAV_TERMINAL_SYMBOLS",
                            "COLORTERM", "TMUX", "TERMINFO", "TERMINFO_DIRS"}) {
     bool set_here = false;
     for (const auto& [variable, value] : row.environment) set_here = set_here || variable == name;
     if (!set_here) options.unset.push_back(name);
   }
-  options.working_directory = folder_.Path();
   options.columns = 100;
   options.rows = 40;
   PtySession session(options);
@@ -250,12 +248,9 @@ INSTANTIATE_TEST_SUITE_P(SymbolsE2e, PtyDepthTest, ::testing::ValuesIn(kPtyCases
 // An 80 x 25 terminal of 8 x 16 pixel cells has 640 x 384 above the last row:
 // 512 x 384, both axes shrunk, sent in greys and read back as the page averaged.
 TEST_F(FolderWithScene, SixelTerminalOfSmallCellsGetsThePageAveraged) {
-  PtyOptions options;
-  options.argv = {testing::GavPath(), "SCENE.PIC"};
-  options.environment = {
-      {"GAV_DISPLAY", "terminal"}, {"GAV_SPEAKER", "none"}, {"TERM", "xterm-256color"}};
-  options.unset = {"GAV_TERMINAL_GRAPHICS", "TMUX", "COLORTERM"};
-  options.working_directory = folder_.Path();
+  PtyOptions options = testing::GavOptions(
+      folder_.Path(), {"SCENE.PIC"}, {{"GAV_DISPLAY", "terminal"}, {"TERM", "xterm-256color"}});
+  options.unset.insert(options.unset.end(), {"GAV_TERMINAL_GRAPHICS", "TMUX", "COLORTERM"});
   PtySession session(options);
   session.Answer("\033[16t", "\033[6;16;8t");
   session.Answer("\033[c", "\033[?62;4;22c");
@@ -290,10 +285,8 @@ TEST_F(FolderWithScene, BadColoursOrSymbolsEndWithOneLineAndExit64) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    PtyOptions options;
-    options.argv = {testing::GavPath(), "SCENE.PIC"};
-    options.environment = {{"GAV_DISPLAY", "terminal"}, {row.variable, row.value}};
-    options.working_directory = folder_.Path();
+    PtyOptions options = testing::GavOptions(
+        folder_.Path(), {"SCENE.PIC"}, {{"GAV_DISPLAY", "terminal"}, {row.variable, row.value}});
     options.capture_stderr = true;
     PtySession session(options);
     const auto status = session.WaitExit();

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/pc/page.h"
+#include "tests/support/file_bytes.h"
 
 namespace gav::testing {
 namespace {
@@ -63,9 +63,8 @@ std::optional<MonoImage> ReadWithImageMagick(const std::string& source) {
 }
 
 std::optional<MonoImage> ReadPbm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return ParsePbm(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+  return ParsePbm(ReadText(path));
 }
 
 MonoImage PageImage(const HerculesPage& page) {
