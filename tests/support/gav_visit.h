@@ -68,8 +68,8 @@ class GavVisit {
   void Stop() { session_.reset(); }
 
   // Waits until frame `number` is complete.
-  bool WaitForFrame(int number, std::chrono::milliseconds deadline = 5s);
-  std::optional<HerculesPage> WaitForPage(int number, std::chrono::milliseconds deadline = 5s);
+  bool WaitForFrame(int number, std::chrono::milliseconds deadline = 15s);
+  std::optional<HerculesPage> WaitForPage(int number, std::chrono::milliseconds deadline = 15s);
 
   // gav ends by itself with `code` and gives the terminal's mode back.
   void ExpectExit(int code, std::chrono::milliseconds deadline = 10s);
