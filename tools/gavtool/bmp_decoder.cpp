@@ -223,11 +223,26 @@ class BmpReader {
         at += (stored + 1) / 2 * 2;
       }
     }
-    for (int row = 0; row < height_; ++row) {
+    // Rows the stream never painted are handed on together: a small file may
+    // leave most of a tall image to the background.
+    const auto unpainted = [&](int row) {
+      const std::int16_t* line = &indices[static_cast<std::size_t>(height_ - 1 - row) * width_];
+      return std::all_of(line, line + width_, [](std::int16_t index) { return index < 0; });
+    };
+    for (int row = 0; row < height_;) {
+      if (unpainted(row)) {
+        int count = 1;
+        while (row + count < height_ && unpainted(row + count)) ++count;
+        std::fill(grey_.begin(), grey_.end(), background_);
+        sink.UniformRows(count, grey_);
+        row += count;
+        continue;
+      }
       const std::int16_t* line = &indices[static_cast<std::size_t>(height_ - 1 - row) * width_];
       for (int column = 0; column < width_; ++column)
         grey_[column] = line[column] < 0 ? background_ : palette_[line[column]];
       sink.Row(grey_);
+      ++row;
     }
   }
 

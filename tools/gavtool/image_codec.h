@@ -35,6 +35,11 @@ class GreyRowSink {
   virtual void Begin(int width, int height) = 0;
   // width values from 0 to 255.
   virtual void Row(std::span<const float> grey) = 0;
+  // `count` rows of one grey (what a run-length image leaves unpainted); a
+  // sink may take them at once instead of row by row.
+  virtual void UniformRows(int count, std::span<const float> row) {
+    for (int index = 0; index < count; ++index) Row(row);
+  }
 };
 
 struct DecodeOptions {

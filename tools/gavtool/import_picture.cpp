@@ -56,6 +56,32 @@ class Resampler : public GreyRowSink {
     ++row_;
   }
 
+  // Every input row of the run adds the same scaled row, so each output row
+  // takes it once, times the summed weight of the run's rows that reach it.
+  void UniformRows(int count, std::span<const float> grey) override {
+    std::fill(scaled_row_.begin(), scaled_row_.end(), 0.0F);
+    for (const Tap& tap : across_) scaled_row_[tap.to] += tap.weight * grey[tap.from];
+    const int end = row_ + count;
+    int target = -1;
+    float weight = 0.0F;
+    const auto flush = [&] {
+      if (target < 0) return;
+      float* out = &grid[static_cast<std::size_t>(target) * output_width];
+      for (int x = 0; x < output_width; ++x) out[x] += weight * scaled_row_[x];
+    };
+    while (next_tap_ < down_.size() && down_[next_tap_].from < end) {
+      const Tap& tap = down_[next_tap_++];
+      if (tap.to != target) {
+        flush();
+        target = tap.to;
+        weight = 0.0F;
+      }
+      weight += tap.weight;
+    }
+    flush();
+    row_ = end;
+  }
+
   int output_width = 0;
   int output_height = 0;
   int left = 0;
