@@ -18,8 +18,6 @@
 // stream) drawn at 216 dpi; "of_budget" is its time over one second.
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,38 +27,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/program_runs.h"
 #include "paper/escp_preview.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/print_stream.h"
 
-extern char** environ;
-
 namespace {
 
-const std::string kGavtool = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool";
+using gav::bench::kGavtool;
 
 std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("gavtool-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
+  return gav::bench::RunFolder("gavtool-bench-");
 }
 
-// Seconds the program took, or a negative number when it failed to run.
 double Run(std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+  return gav::bench::RunProgram(std::move(words));
 }
 
 bool HaveConvert() {

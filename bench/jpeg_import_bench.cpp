@@ -14,11 +14,7 @@
 // of the three by a wide margin, at most half the time of the faster
 // other. A missing program is skipped with a message.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,40 +24,18 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/program_runs.h"
 
 namespace {
 
-const std::string kGavtool = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool";
+using gav::bench::kGavtool;
 
 std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("gav-jpeg-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
+  return gav::bench::RunFolder("gav-jpeg-bench-");
 }
 
-// Seconds the program took, or a negative number when it failed to run.
 double Run(std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+  return gav::bench::RunProgram(std::move(words));
 }
 
 // ImageMagick's own convert, not a wrapper of the same name earlier on the PATH.
