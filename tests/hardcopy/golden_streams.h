@@ -90,11 +90,15 @@ inline Picture SinglePixelPicture() {
 // The single grade-3 pixel in mode 1: band 0 holds the same column bytes
 // as in mode 2 (the pixel's row is the band's top row), then 115 blank bands.
 inline std::vector<std::uint8_t> SinglePixelMode1() {
-  std::vector<std::uint8_t> stream = {0x1B, 0x33, 0x0B};
-  stream.insert(stream.end(), std::begin(kSinglePixelMode2) + 3,
-                std::begin(kSinglePixelMode2) + 32);
-  for (int band = 1; band < 116; ++band) stream.insert(stream.end(), {0x0D, 0x0A});
-  stream.insert(stream.end(), {0x1B, 0x32});
+  std::vector<std::uint8_t> stream(std::begin(kSinglePixelMode2),
+                                   std::begin(kSinglePixelMode2) + 32);
+  stream[2] = 0x0B;  // ESC 3 11: mode 1's line spacing
+  for (int band = 1; band < 116; ++band) {
+    stream.push_back(0x0D);
+    stream.push_back(0x0A);
+  }
+  stream.push_back(0x1B);
+  stream.push_back(0x32);
   return stream;
 }
 
