@@ -2,10 +2,12 @@
 #include "platform/linux/notice_board.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,21 @@ std::string ReadAvailable(int descriptor) {
   char bytes[256];
   for (ssize_t count; (count = ::read(descriptor, bytes, sizeof bytes)) > 0;)
     text.append(bytes, static_cast<std::size_t>(count));
+  return text;
+}
+
+// `count` bytes from a terminal, which hands over each write as it came; what
+// has come after 5 s without more.
+std::string ReadExactly(int descriptor, std::size_t count) {
+  std::string text;
+  char bytes[256];
+  while (text.size() < count) {
+    pollfd readable{descriptor, POLLIN, 0};
+    if (::poll(&readable, 1, 5000) <= 0) break;
+    const ssize_t got = ::read(descriptor, bytes, std::min(sizeof bytes, count - text.size()));
+    if (got <= 0) break;
+    text.append(bytes, static_cast<std::size_t>(got));
+  }
   return text;
 }
 
@@ -39,13 +56,9 @@ TEST(NoticeBoard, OnATerminalEachNoticeAtOnceAndAgainAtTheEnd) {
   {
     NoticeBoard board(terminal);
     PostTwo(board);
-    std::string now(kTwoNotices.size(), '\0');
-    ASSERT_EQ(::read(controller, now.data(), now.size()), static_cast<ssize_t>(now.size()));
-    EXPECT_EQ(now, kTwoNotices);
+    EXPECT_EQ(ReadExactly(controller, kTwoNotices.size()), kTwoNotices);
   }
-  std::string again(kTwoNotices.size(), '\0');
-  ASSERT_EQ(::read(controller, again.data(), again.size()), static_cast<ssize_t>(again.size()));
-  EXPECT_EQ(again, kTwoNotices);
+  EXPECT_EQ(ReadExactly(controller, kTwoNotices.size()), kTwoNotices);
   ::close(terminal);
   ::close(controller);
 }
