@@ -35,17 +35,14 @@
 namespace {
 
 using gav::bench::kGavtool;
+using gav::bench::RunProgram;
 
 std::filesystem::path Folder() {
   return gav::bench::RunFolder("gavtool-bench-");
 }
 
-double Run(std::vector<std::string> words) {
-  return gav::bench::RunProgram(std::move(words));
-}
-
 bool HaveConvert() {
-  static const bool found = Run({"convert", "-version"}) >= 0;
+  static const bool found = RunProgram({"convert", "-version"}) >= 0;
   return found;
 }
 
@@ -105,8 +102,8 @@ bool TimePair(benchmark::State& state, const std::vector<std::string>& ours,
   double our_total = 0;
   double their_total = 0;
   for (auto _ : state) {
-    const double our_time = Run(ours);
-    const double their_time = Run(theirs);
+    const double our_time = RunProgram(ours);
+    const double their_time = RunProgram(theirs);
     if (our_time < 0 || their_time < 0) {
       state.SkipWithError("a program failed");
       return false;

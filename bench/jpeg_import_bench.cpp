@@ -29,13 +29,10 @@
 namespace {
 
 using gav::bench::kGavtool;
+using gav::bench::RunProgram;
 
 std::filesystem::path Folder() {
   return gav::bench::RunFolder("gav-jpeg-bench-");
-}
-
-double Run(std::vector<std::string> words) {
-  return gav::bench::RunProgram(std::move(words));
 }
 
 // ImageMagick's own convert, not a wrapper of the same name earlier on the PATH.
@@ -93,11 +90,11 @@ void ImportJpegPhoto(benchmark::State& state) {
                                             "gray:" + (Folder() / "photo.gray").string()};
   const std::vector<std::string> vips = {"vipsthumbnail", photo, "--size",
                                          "256x256",       "-o",  (Folder() / "thumb.pgm").string()};
-  if (Run({Convert(), "-version"}) < 0) {
+  if (RunProgram({Convert(), "-version"}) < 0) {
     state.SkipWithError("ImageMagick's convert is not installed: nothing to compare with");
     return;
   }
-  if (Run({"vipsthumbnail", "--help"}) < 0) {
+  if (RunProgram({"vipsthumbnail", "--help"}) < 0) {
     state.SkipWithError("vipsthumbnail (libvips-tools) is not installed: nothing to compare with");
     return;
   }
@@ -105,9 +102,9 @@ void ImportJpegPhoto(benchmark::State& state) {
   double convert_total = 0;
   double vips_total = 0;
   for (auto _ : state) {
-    const double our_time = Run(ours);
-    const double convert_time = Run(convert);
-    const double vips_time = Run(vips);
+    const double our_time = RunProgram(ours);
+    const double convert_time = RunProgram(convert);
+    const double vips_time = RunProgram(vips);
     if (our_time < 0 || convert_time < 0 || vips_time < 0) {
       state.SkipWithError("a program failed");
       return;

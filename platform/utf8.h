@@ -1,10 +1,11 @@
 // UTF-8 as Linux names and typed text carry it: the one decoder, with one
-// rule set. A character is well-formed when its lead byte starts a sequence
+// rule set, and its encoder. A character is well-formed when its lead byte starts a sequence
 // of the right length, every continuation byte is 10xxxxxx, it is written in
 // its shortest form, and it is a Unicode scalar value (no surrogate, nothing
 // past U+10FFFF).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -70,6 +71,36 @@ inline constexpr bool IsUtf8Prefix(std::string_view text) {
 
 static_assert(IsUtf8Prefix("\xE7\x94") && IsUtf8Prefix("\xC3") && !IsUtf8Prefix("\xC3\xA9"));
 static_assert(!IsUtf8Prefix("\xE0\x80") && !IsUtf8Prefix("\xED\xA0") && !IsUtf8Prefix("\x9C"));
+
+// A character's UTF-8 bytes.
+struct Utf8Bytes {
+  std::array<char, 4> bytes{};
+  std::size_t length = 0;
+  constexpr std::string_view View() const { return {bytes.data(), length}; }
+};
+
+inline constexpr Utf8Bytes EncodeUtf8(char32_t code_point) {
+  Utf8Bytes encoded;
+  const auto put = [&](std::uint32_t value) {
+    encoded.bytes[encoded.length++] = static_cast<char>(value);
+  };
+  if (code_point < 0x80) {
+    put(code_point);
+  } else if (code_point < 0x800) {
+    put(0xC0 | (code_point >> 6));
+    put(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    put(0xE0 | (code_point >> 12));
+    put(0x80 | ((code_point >> 6) & 0x3F));
+    put(0x80 | (code_point & 0x3F));
+  } else {
+    put(0xF0 | (code_point >> 18));
+    put(0x80 | ((code_point >> 12) & 0x3F));
+    put(0x80 | ((code_point >> 6) & 0x3F));
+    put(0x80 | (code_point & 0x3F));
+  }
+  return encoded;
+}
 
 static_assert(DecodeUtf8("\xC3\xA9").code_point == 0xE9 && DecodeUtf8("\xC3\xA9").length == 2);
 static_assert(DecodeUtf8("\xC0\xAF").length == 0, "overlong");

@@ -32,39 +32,9 @@
 
 namespace gav::visible {
 
-// A glyph's UTF-8 bytes.
-struct Glyph {
-  std::array<char, 4> bytes{};
-  std::size_t length = 0;
-  constexpr std::string_view View() const { return {bytes.data(), length}; }
-};
-
-inline constexpr Glyph EncodeUtf8(char32_t code_point) {
-  Glyph glyph;
-  const auto put = [&](std::uint32_t value) {
-    glyph.bytes[glyph.length++] = static_cast<char>(value);
-  };
-  if (code_point < 0x80) {
-    put(code_point);
-  } else if (code_point < 0x800) {
-    put(0xC0 | (code_point >> 6));
-    put(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    put(0xE0 | (code_point >> 12));
-    put(0x80 | ((code_point >> 6) & 0x3F));
-    put(0x80 | (code_point & 0x3F));
-  } else {
-    put(0xF0 | (code_point >> 18));
-    put(0x80 | ((code_point >> 12) & 0x3F));
-    put(0x80 | ((code_point >> 6) & 0x3F));
-    put(0x80 | (code_point & 0x3F));
-  }
-  return glyph;
-}
-
 // Every byte's code page 437 glyph as UTF-8.
-inline constexpr std::array<Glyph, 256> kGlyphs = [] {
-  std::array<Glyph, 256> glyphs{};
+inline constexpr std::array<Utf8Bytes, 256> kGlyphs = [] {
+  std::array<Utf8Bytes, 256> glyphs{};
   for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
     glyphs[byte] = EncodeUtf8(pc::kCodePage437[byte]);
   }
