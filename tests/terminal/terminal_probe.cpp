@@ -20,10 +20,10 @@
 #include <string_view>
 
 #include "platform/headless/headless_console.h"
-#include "platform/linux/key_queue.h"
 #include "platform/terminal/terminal.h"
 #include "runtime/console_io.h"
 #include "runtime/program_end.h"
+#include "wiring/linux/key_queue.h"
 
 namespace {
 

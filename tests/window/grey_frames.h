@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/linux/settings.h"
+#include "wiring/linux/settings.h"
 
 namespace gav::testing {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/linux/display_chain.h"
 #include "platform/pc/page.h"
+#include "wiring/linux/display_chain.h"
 
 namespace gav {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/linux/key_queue.h"
 #include "platform/pc/scan_codes.h"
 #include "platform/terminal/terminal.h"
 #include "tools/gavtool/gavtool.h"
 #include "tools/gavtool/tool_files.h"
+#include "wiring/linux/key_queue.h"
 
 namespace gav::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/driver_search.h"
+#include "wiring/linux/driver_search.h"
 
 #include <unistd.h>
 

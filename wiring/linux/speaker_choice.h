@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/linux/settings.h"
 #include "platform/speaker.h"
+#include "wiring/linux/settings.h"
 
 namespace gav {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/linux_devices.h"
+#include "wiring/linux/linux_devices.h"
 
 #include <unistd.h>
 
@@ -7,18 +7,18 @@
 #include <utility>
 
 #include "platform/headless/headless_console.h"
-#include "platform/linux/console_chain.h"
-#include "platform/linux/display_choice.h"
-#include "platform/linux/driver_search.h"
-#include "platform/linux/key_queue.h"
-#include "platform/linux/notice_board.h"
-#include "platform/linux/printer_choice.h"
-#include "platform/linux/settings.h"
-#include "platform/linux/speaker_choice.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/process_services.h"
 #include "platform/terminal/terminal.h"
+#include "wiring/linux/console_chain.h"
+#include "wiring/linux/display_choice.h"
+#include "wiring/linux/driver_search.h"
+#include "wiring/linux/key_queue.h"
+#include "wiring/linux/notice_board.h"
+#include "wiring/linux/printer_choice.h"
+#include "wiring/linux/settings.h"
+#include "wiring/linux/speaker_choice.h"
 
 namespace gav {
 

@@ -1,5 +1,5 @@
 // Notices go out once when posted and once more when the board goes.
-#include "platform/linux/notice_board.h"
+#include "wiring/linux/notice_board.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/display_choice.h"
+#include "wiring/linux/display_choice.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,16 +8,16 @@
 
 #include "platform/headless/null_display.h"
 #include "platform/headless/record_display.h"
-#include "platform/linux/key_queue.h"
-#include "platform/linux/notice_board.h"
 #include "platform/png/png_writer.h"
 #include "platform/terminal/terminal.h"
+#include "wiring/linux/key_queue.h"
+#include "wiring/linux/notice_board.h"
 #if GAV_HAVE_WINDOW
-#include "platform/linux/display_chain.h"
 #include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_display.h"
 #include "platform/window/window_console.h"
 #include "platform/window/window_display.h"
+#include "wiring/linux/display_chain.h"
 #endif
 
 namespace gav {

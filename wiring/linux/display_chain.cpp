@@ -1,8 +1,8 @@
-#include "platform/linux/display_chain.h"
+#include "wiring/linux/display_chain.h"
 
 #include <unistd.h>
 
-#include "platform/linux/notice_board.h"
+#include "wiring/linux/notice_board.h"
 
 namespace gav {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/linux/settings.h"
 #include "platform/printer.h"
+#include "wiring/linux/settings.h"
 
 namespace gav {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/speaker_choice.h"
+#include "wiring/linux/speaker_choice.h"
 
 #include <functional>
 #include <stdexcept>
@@ -8,8 +8,8 @@
 #include "platform/headless/bell_speaker.h"
 #include "platform/headless/null_speaker.h"
 #include "platform/headless/wav_speaker.h"
-#include "platform/linux/linux_devices.h"
 #include "platform/terminal/terminal.h"
+#include "wiring/linux/linux_devices.h"
 #if GAV_HAVE_SOUND
 #include "platform/sound/sdl_speaker.h"
 #endif

@@ -1,11 +1,11 @@
-#include "platform/linux/console_chain.h"
+#include "wiring/linux/console_chain.h"
 
 #include <unistd.h>
 
 #include <utility>
 
 #include "platform/display.h"
-#include "platform/linux/notice_board.h"
+#include "wiring/linux/notice_board.h"
 
 namespace gav {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/linux/settings.h"
+#include "wiring/linux/settings.h"
 
 namespace gav {
 

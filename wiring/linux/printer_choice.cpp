@@ -1,4 +1,4 @@
-#include "platform/linux/printer_choice.h"
+#include "wiring/linux/printer_choice.h"
 
 #include "paper/rendered_page.h"
 #include "platform/cups/cups_printer.h"

@@ -1,6 +1,6 @@
 // The window console with the console below it standing by, and the report
 // shown on the window.
-#include "platform/linux/console_chain.h"
+#include "wiring/linux/console_chain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The type-ahead buffer over a second key source (the window), without a
 // terminal: keys in the order they came, kept when the source goes, and a
 // break when nothing can type any more.
-#include "platform/linux/key_queue.h"
+#include "wiring/linux/key_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <exception>
 #include <string_view>
 
-#include "platform/linux/linux_devices.h"
 #include "platform/write_all.h"
 #include "shell/command_line.h"
 #include "shell/gav.h"
+#include "wiring/linux/linux_devices.h"
 
 namespace {
 

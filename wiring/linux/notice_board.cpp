@@ -1,4 +1,4 @@
-#include "platform/linux/notice_board.h"
+#include "wiring/linux/notice_board.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/key_queue.h"
+#include "wiring/linux/key_queue.h"
 
 #include <poll.h>
 

@@ -1,5 +1,5 @@
 // Displays tried in turn: the first that opens is used, failures said once.
-#include "platform/linux/display_chain.h"
+#include "wiring/linux/display_chain.h"
 
 #include <gtest/gtest.h>
 

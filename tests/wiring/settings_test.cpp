@@ -1,4 +1,4 @@
-#include "platform/linux/settings.h"
+#include "wiring/linux/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/display_choice.h"
-#include "platform/linux/linux_devices.h"
+#include "wiring/linux/display_choice.h"
+#include "wiring/linux/linux_devices.h"
 
 namespace gav {
 namespace {

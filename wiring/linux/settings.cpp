@@ -1,4 +1,4 @@
-#include "platform/linux/settings.h"
+#include "wiring/linux/settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/linux/linux_devices.h"
+#include "wiring/linux/linux_devices.h"
 
 namespace gav {
 
