@@ -2,7 +2,7 @@
 //
 // Only the exact first arguments "--help" and "--version" are options; any
 // other argument ("-h", "--HELP", "--help=x" among them) is the picture's
-// path, as it always was. A picture named --help is opened as ./--help.
+// path. A picture named --help is opened as ./--help.
 //
 //   --help     the help text, the same lines gav writes on the console when
 //              started without a picture, each ended by LF

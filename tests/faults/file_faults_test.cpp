@@ -248,7 +248,7 @@ TEST_F(FileFaults, FolderRemovedDuringTheListingMakesTheSelectionFailWithCode3) 
   EXPECT_EQ(Run("A.PIC", files, directory), 3);
   EXPECT_EQ(devices_.standard_output.text, "Runtime error 003 at 0021:0010.\r\n");
   EXPECT_FALSE(fs::exists(folder_ / "pics"));
-  // The listing ended; the prompt came after it as ever.
+  // The listing ended and the prompt came after it.
   EXPECT_NE(devices_.console.transcript.find("Select one : "), std::string::npos);
   EXPECT_EQ(devices_.display.frames.size(), 1u);
 }
