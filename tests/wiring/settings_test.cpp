@@ -26,8 +26,8 @@ TEST(Settings, NothingSetGivesTheDefaults) {
   EXPECT_EQ(settings.display, DisplayKind::kAuto);
   EXPECT_FALSE(settings.driver_path.has_value());
   EXPECT_FALSE(settings.terminal_graphics.has_value());
-  EXPECT_FALSE(settings.printer_path.has_value());
-  EXPECT_FALSE(settings.printer_status.has_value());
+  EXPECT_FALSE(settings.printer.path.has_value());
+  EXPECT_FALSE(settings.printer.status.has_value());
   EXPECT_EQ(settings.speaker, SpeakerKind::kAuto);
 }
 
@@ -40,8 +40,8 @@ TEST(Settings, EveryWordIsRead) {
                                                {"GAV_DRIVER_PATH", "/opt/gav:/srv"}}));
   EXPECT_EQ(settings.display, DisplayKind::kTerminal);
   EXPECT_EQ(settings.terminal_graphics, TerminalGraphics::kKitty);
-  EXPECT_EQ(settings.printer_path, "/dev/usb/lp0");
-  EXPECT_EQ(settings.printer_status, 0x2A);
+  EXPECT_EQ(settings.printer.path, "/dev/usb/lp0");
+  EXPECT_EQ(settings.printer.status, 0x2A);
   EXPECT_EQ(settings.speaker, SpeakerKind::kBell);
   EXPECT_EQ(settings.driver_path, "/opt/gav:/srv");
 }
@@ -93,9 +93,9 @@ TEST(Settings, PrinterNamesAFileOrACupsQueue) {
   };
   for (const Case& row : cases) {
     const Settings settings = ReadSettings(From(row.variables));
-    EXPECT_EQ(settings.printer_path, row.path);
-    EXPECT_EQ(settings.printer_queue, row.queue);
-    EXPECT_EQ(settings.printer_format, row.format);
+    EXPECT_EQ(settings.printer.path, row.path);
+    EXPECT_EQ(settings.printer.queue, row.queue);
+    EXPECT_EQ(settings.printer.format, row.format);
   }
 }
 

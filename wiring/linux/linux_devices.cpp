@@ -29,7 +29,7 @@ class Bundle : public LinuxDevices {
   explicit Bundle(const Settings& settings)
       : terminal_(Terminal::Open()),
         keyboard_(terminal_.get()),
-        printer_(ChoosePrinter(settings)),
+        printer_(MakePrinter(settings.printer).port),
         driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
     std::unique_ptr<Console> below;
     if (terminal_) {

@@ -76,18 +76,6 @@ void CheckWavPath(const char* variable, std::string_view value, const std::strin
   }
 }
 
-// The names CUPS gives queues: printable, no blanks, no / \ # ' or ".
-bool IsQueueName(std::string_view name) {
-  constexpr std::size_t kLongestName = 127;
-  if (name.size() > kLongestName) return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F) return false;
-    if (c == '/' || c == '\\' || c == '#' || c == '\'' || c == '"') return false;
-  }
-  return true;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -137,10 +125,6 @@ constexpr WordSetting<TerminalColors, 4> kColorsWords{"GAV_TERMINAL_COLORS",
                                                         {"16", TerminalColors::kColors16},
                                                         {"2", TerminalColors::kMonochrome}}},
                                                       "expected truecolor, 256, 16 or 2"};
-constexpr WordSetting<PrinterFormat, 2> kPrinterFormatWords{
-    "GAV_PRINTER_FORMAT",
-    {{{"escp", PrinterFormat::kEscp}, {"page", PrinterFormat::kPage}}},
-    "expected escp or page"};
 constexpr WordSetting<SpeakerKind, 4> kSpeakerWords{"GAV_SPEAKER",
                                                     {{{"auto", SpeakerKind::kAuto},
                                                       {"", SpeakerKind::kAuto},
@@ -199,23 +183,19 @@ void ReadSymbols(std::string_view value, const SymbolsCheck& check_symbols, Sett
 }
 
 void ReadPrinter(std::string_view value, Settings& settings) {
-  constexpr std::string_view kCups = "cups:";
-  if (!value.starts_with(kCups)) {
-    settings.printer_path = std::string(value);
-    return;
-  }
-  const std::string_view queue = value.substr(kCups.size());
-  if (!IsQueueName(queue)) {
-    Refuse("GAV_PRINTER", value,
-           "a queue name is up to 127 printable characters without blanks, / \\ # ' or \"");
-  }
-  settings.printer_queue = std::string(queue);
+  const std::string complaint = ReadPrinterName(value, settings.printer);
+  if (!complaint.empty()) Refuse("GAV_PRINTER", value, complaint);
 }
 
 void ReadPrinterFormat(std::string_view value, Settings& settings) {
-  settings.printer_format = KindOf(kPrinterFormatWords, value);
-  if (settings.printer_format == PrinterFormat::kPage && !settings.printer_queue) {
-    Refuse(kPrinterFormatWords.variable, value,
+  const std::optional<PrinterFormat> format = FindWord(kPrinterFormatWords, value);
+  if (!format) {
+    Refuse("GAV_PRINTER_FORMAT", value,
+           std::string("expected ") + std::string(kPrinterFormatWords.choices));
+  }
+  settings.printer.format = *format;
+  if (settings.printer.format == PrinterFormat::kPage && !settings.printer.queue) {
+    Refuse("GAV_PRINTER_FORMAT", value,
            "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
   }
 }
@@ -227,7 +207,7 @@ void ReadPrinterStatus(std::string_view value, Settings& settings) {
     Refuse("GAV_PRINTER_STATUS", value,
            "expected a status byte as two hex digits, such as 90 or 08");
   }
-  settings.printer_status = static_cast<std::uint8_t>(high * 16 + low);
+  settings.printer.status = static_cast<std::uint8_t>(high * 16 + low);
 }
 
 void ReadSpeaker(std::string_view value, Settings& settings) {
@@ -265,7 +245,7 @@ Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_
     ReadSymbols(*value, check_symbols, settings);
   }
   if (const auto value = NonEmptyValue(environment, "GAV_PRINTER")) ReadPrinter(*value, settings);
-  if (const auto value = NonEmptyValue(environment, kPrinterFormatWords.variable)) {
+  if (const auto value = NonEmptyValue(environment, "GAV_PRINTER_FORMAT")) {
     ReadPrinterFormat(*value, settings);
   }
   if (const auto value = NonEmptyValue(environment, "GAV_PRINTER_STATUS")) {

@@ -24,12 +24,12 @@
 
 #include "platform/environment.h"
 #include "platform/terminal/graphics/terminal_graphics.h"
+#include "wiring/linux/printer_setting.h"
 
 namespace gav {
 
 enum class DisplayKind { kAuto, kWindow, kTerminal, kRecord, kNone };
 enum class SpeakerKind { kAuto, kBell, kNone, kWav };
-enum class PrinterFormat { kEscp, kPage };
 
 enum class ConsoleKind { kAuto, kTerminal, kWindow };
 
@@ -41,10 +41,7 @@ struct Settings {
   std::optional<TerminalGraphics> terminal_graphics;
   std::optional<TerminalColors> terminal_colors;
   std::optional<std::string> terminal_symbols;
-  std::optional<std::string> printer_path;
-  std::optional<std::string> printer_queue;  // for cups:, empty for the default destination
-  PrinterFormat printer_format = PrinterFormat::kEscp;
-  std::optional<std::uint8_t> printer_status;
+  PrinterSetting printer;
   SpeakerKind speaker = SpeakerKind::kAuto;
   std::string wav_path;  // for kWav
 };
