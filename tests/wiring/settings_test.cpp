@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wiring/linux/display_choice.h"
 #include "wiring/linux/linux_devices.h"
@@ -19,6 +22,36 @@ Environment From(const std::map<std::string, std::string>& variables) {
     const auto it = variables.find(name);
     return it == variables.end() ? nullptr : it->second.c_str();
   };
+}
+
+std::string SourceText(const char* relative_path) {
+  std::ifstream in(std::string(GAV_SOURCE_DIR) + "/" + relative_path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A variable gav reads but the user cannot find: each name asked of the
+// environment is a row of the table and has its entry in the manual page
+// (.B NAME) and in README.md's table (| `NAME` |).
+TEST(Settings, EveryVariableReadIsARowAndDocumented) {
+  std::vector<std::string> asked;
+  ReadSettings([&asked](const char* name) -> const char* {
+    asked.emplace_back(name);
+    return nullptr;
+  });
+  ASSERT_EQ(asked.size(), SettingRows().size());
+  const std::string manual = SourceText("docs/gav.1");
+  const std::string readme = SourceText("README.md");
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(readme.empty());
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    SCOPED_TRACE(asked[i]);
+    EXPECT_EQ(SettingRows()[i].name, asked[i]);
+    EXPECT_TRUE(asked[i].starts_with("GAV_"));
+    EXPECT_NE(manual.find("\n.B " + asked[i] + "\n"), std::string::npos);
+    EXPECT_NE(readme.find("| `" + asked[i] + "` |"), std::string::npos);
+    EXPECT_FALSE(SettingRows()[i].help.empty());
+    EXPECT_EQ(SettingRows()[i].help.find('\n'), std::string_view::npos);
+  }
 }
 
 TEST(Settings, NothingSetGivesTheDefaults) {
