@@ -247,6 +247,10 @@ void BM_WindowTexture(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowTexture);
 
+gav::Desktop ThisDesktop() {
+  return gav::ReadDesktop([](const char* name) { return std::getenv(name); });
+}
+
 bool HaveDesktop() {
   const char* display = std::getenv("DISPLAY");
   return display != nullptr && *display != '\0';
@@ -258,7 +262,7 @@ void BM_WindowPresent(benchmark::State& state) {
     state.SkipWithError("no desktop (DISPLAY unset)");
     return;
   }
-  auto display = gav::WindowDisplay::Create(nullptr);
+  auto display = gav::WindowDisplay::Create(nullptr, ThisDesktop());
   display->Open();
   gav::HerculesPage pages[2] = {BenchPage(), gav::HerculesPage{}};
   int which = 0;
@@ -307,7 +311,7 @@ OpenCost MeasureOpen(bool through_gl) {
     const long before = ResidentKibibytes();
     const auto start = Clock::now();
     if (!through_gl) {
-      auto display = gav::WindowDisplay::Create(nullptr);
+      auto display = gav::WindowDisplay::Create(nullptr, ThisDesktop());
       try {
         display->Open();
         display->Present(BenchPage());

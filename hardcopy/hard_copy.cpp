@@ -3,6 +3,7 @@
 #include <array>
 
 #include "hardcopy/printer_channel.h"
+#include "platform/pc/escp.h"
 #include "platform/pc/page.h"
 #include "platform/pc/scan_codes.h"
 
@@ -73,13 +74,6 @@ constexpr int kAreaRows = kShownArea.rows;
 static_assert(kHardCopyOrigins.last_x == kPictureColumns - kAreaColumns &&
                   kHardCopyOrigins.last_y == kPictureRows - kAreaRows,
               "the area at the largest origin ends at the picture's last column and row");
-
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kLineSpacing = 0x33;       // ESC 3 n: n/216 inch
-constexpr std::uint8_t kBitImage = 0x4C;          // ESC L nL nH: 120 dpi graphics
-constexpr std::uint8_t kSixthInchSpacing = 0x32;  // ESC 2
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
 
 struct ModeLayout {
   std::uint8_t line_spacing;  // in 1/216 inch, one pin pitch short of the band
@@ -160,8 +154,8 @@ void SendBand(PrinterPort& printer, std::span<const std::uint8_t> buffer, std::i
   std::int16_t count = length;
   while (count > 0 && buffer[count - 1] == 0) --count;
   if (count == 0) return;
-  PrinterSend(printer, kEscape);
-  PrinterSend(printer, kBitImage);
+  PrinterSend(printer, escp::kEscape);
+  PrinterSend(printer, escp::kDoubleDensityImage);
   PrinterSend(printer, static_cast<std::uint8_t>(count & 0xFF));
   PrinterSend(printer, static_cast<std::uint8_t>(count >> 8));
   for (std::int16_t index = 0; index < count; ++index) PrinterSend(printer, buffer[index]);
@@ -177,8 +171,8 @@ void HardCopy(const Picture& picture, std::int16_t x, std::int16_t y, std::int16
   const OpenChannel channel(printer);
   std::array<std::uint8_t, kBandBufferBytes> BandBuffer{};
 
-  PrinterSend(printer, kEscape);
-  PrinterSend(printer, kLineSpacing);
+  PrinterSend(printer, escp::kEscape);
+  PrinterSend(printer, escp::kLineSpacing);
   PrinterSend(printer, layout.line_spacing);
   for (int row = origin.y; row < origin.y + kAreaRows; row += layout.rows_per_band) {
     if (chosen == 3) {
@@ -188,12 +182,12 @@ void HardCopy(const Picture& picture, std::int16_t x, std::int16_t y, std::int16
     }
     const std::int16_t BandLength = layout.band_length;
     SendBand(printer, BandBuffer, BandLength);
-    PrinterSend(printer, kCarriageReturn);
-    PrinterSend(printer, kLineFeed);
+    PrinterSend(printer, escp::kCarriageReturn);
+    PrinterSend(printer, escp::kLineFeed);
     if (AbortRequested(devices.console)) break;
   }
-  PrinterSend(printer, kEscape);
-  PrinterSend(printer, kSixthInchSpacing);
+  PrinterSend(printer, escp::kEscape);
+  PrinterSend(printer, escp::kSixthInchSpacing);
 }
 
 }  // namespace gav

@@ -7,10 +7,11 @@
 #include <map>
 #include <string_view>
 
+#include "platform/pc/escp.h"
+
 namespace gav::paper {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr int kDefaultSpacing = 36;  // 1/6 inch
 constexpr int kPicaAdvance = 72;     // one 10-cpi character, in 1/720 inch
 constexpr int kLeftMargin = 180;     // 1/4 inch, in 1/720 inch
@@ -101,21 +102,21 @@ class Printer {
       }
       FlushText();
       switch (byte) {
-        case 0x0D:
+        case escp::kCarriageReturn:
           across_ = 0;
           ++position_;
           break;
-        case 0x0A:
+        case escp::kLineFeed:
           down_ += spacing_;
           across_ = 0;
           ++position_;
           break;
-        case 0x0C:
+        case escp::kFormFeed:
           down_ = (down_ / kPageLength + 1) * kPageLength;
           across_ = 0;
           ++position_;
           break;
-        case kEsc:
+        case escp::kEscape:
           Escape();
           break;
         default:
@@ -173,29 +174,29 @@ class Printer {
     const std::uint8_t command = stream_[start + 1];
     const std::string name = "ESC " + ByteName(command);
     switch (command) {
-      case '3':
+      case escp::kLineSpacing:
         if (Left() < 3) return EndsInside(start, name);
         spacing_ = stream_[start + 2];
         position_ += 3;
         return;
-      case '2':
+      case escp::kSixthInchSpacing:
         spacing_ = kDefaultSpacing;
         position_ += 2;
         return;
-      case '@':
+      case escp::kInitialise:
         spacing_ = kDefaultSpacing;
         across_ = 0;
         position_ += 2;
         return;
-      case 'K':
+      case escp::kSingleDensityImage:
         return BitImage(start, name, 4, kDensitySteps[0], 1);
-      case 'L':
+      case escp::kDoubleDensityImage:
         return BitImage(start, name, 4, kDensitySteps[1], 1);
-      case 'Y':
+      case escp::kDoubleSpeedImage:
         return BitImage(start, name, 4, kDensitySteps[2], 1);
-      case 'Z':
+      case escp::kQuadrupleDensityImage:
         return BitImage(start, name, 4, kDensitySteps[3], 1);
-      case '*':
+      case escp::kSelectedDensityImage:
         return SelectedBitImage(start, name);
       case '^':
         // 9-pin graphics: m nL nH, then two bytes a column.
@@ -245,7 +246,8 @@ class Printer {
     const int parameters = FixedParameters(command);
     if (parameters < 0) {
       Warn(start, "unknown", [&] {
-        return "skipped unknown command " + name + " (" + Hex(kEsc) + " " + Hex(command) + ")";
+        return "skipped unknown command " + name + " (" + Hex(escp::kEscape) + " " + Hex(command) +
+               ")";
       });
       position_ += 2;
       return;

@@ -5,13 +5,6 @@
 
 namespace gav {
 
-namespace {
-
-// Handles 0 to 4 are the standard devices, which a load never closes.
-constexpr int kLastStandardHandle = 4;
-
-}  // namespace
-
 void LoadPicture(std::string_view file_name, Picture& picture, FileSystem& files,
                  ConsolePort console) {
   // The whole path goes to the file system: on Linux a cut path names another file.
@@ -25,6 +18,7 @@ void LoadPicture(std::string_view file_name, Picture& picture, FileSystem& files
   IoCheck(read.error != 0 ? read.error : (read.count < kPictureBytes ? dos::kReadPastEnd : 0),
           check::kPictureRead);
 
+  // A standard device (platform/files.h) is never closed by a load.
   if (opened.handle > kLastStandardHandle) {
     IoCheck(files.Close(opened.handle), check::kPictureClose);
   }

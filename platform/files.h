@@ -16,6 +16,11 @@
 namespace gav {
 
 inline constexpr int kStandardInputHandle = 0;
+// Handles 0 to 4 are the standard devices (input, output, error, auxiliary,
+// printer): a file opened gets a handle above them, and only such a handle is
+// closed after use.
+inline constexpr int kLastStandardHandle = 4;
+inline constexpr int kFirstFileHandle = kLastStandardHandle + 1;
 
 struct OpenResult {
   int handle;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "runtime/program_end.h"
 #include "screen/driver_file.h"
 
@@ -27,7 +28,7 @@ int LoadDriver(std::string_view driver_path, FileSystem& files) {
   // One byte more than the limit tells an over-long file from one at the limit.
   std::vector<std::uint8_t> bytes(kDriverFileLimit + 1);
   const ReadResult read = files.Read(opened.handle, bytes);
-  if (opened.handle > 4) files.Close(opened.handle);
+  if (opened.handle > kLastStandardHandle) files.Close(opened.handle);
   if (read.error != 0 || read.count > kDriverFileLimit) return kGrInvalidDriver;
   bytes.resize(read.count);
   return IsHercDriver(bytes) ? kGrOk : kGrInvalidDriver;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/cups/queue_status.h"
+#include "platform/pc/printer_status.h"
 
 namespace gav {
 
@@ -250,7 +251,7 @@ std::uint8_t CupsPrinter::ReadStatus() {
   server_ = Server::Connect(options_);
   const std::uint8_t status = QueueStatusByte(server_->report);
   // Only a copy that starts now needs the connection.
-  if ((status & kQueueErrorStatus) != 0) server_.reset();
+  if ((status & pc::kStatusIoError) != 0) server_.reset();
   return status;
 }
 
@@ -259,7 +260,7 @@ void CupsPrinter::Open() {
   open_ = true;
   lost_ = false;
   gathered_.clear();
-  if (options_.format == CupsFormat::kPage) return;  // the page goes out at Close
+  if (options_.format == PrinterFormat::kPage) return;  // the page goes out at Close
   const PipeSignalIgnored pipe_signal;
   if (!server_) server_ = Server::Connect(options_);
   lost_ = !server_->StartJob(CUPS_FORMAT_RAW, options_, Scaling::kQueueDefault);
@@ -267,10 +268,10 @@ void CupsPrinter::Open() {
 }
 
 std::uint8_t CupsPrinter::PrintCharacter(std::uint8_t byte) {
-  if (!open_ || lost_) return kQueueErrorStatus;
+  if (!open_ || lost_) return pc::kStatusNoPrinter;
   gathered_.push_back(byte);
-  if (options_.format == CupsFormat::kEscp && gathered_.size() == kDataChunk) Flush();
-  return lost_ ? kQueueErrorStatus : kQueueReadyStatus;
+  if (options_.format == PrinterFormat::kEscp && gathered_.size() == kDataChunk) Flush();
+  return lost_ ? pc::kStatusNoPrinter : pc::kStatusReady;
 }
 
 void CupsPrinter::Flush() {
@@ -284,7 +285,7 @@ void CupsPrinter::Flush() {
 void CupsPrinter::Close() {
   if (!open_) return;
   open_ = false;
-  if (options_.format == CupsFormat::kPage) {
+  if (options_.format == PrinterFormat::kPage) {
     SendPage();
   } else {
     Flush();

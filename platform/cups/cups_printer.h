@@ -28,14 +28,13 @@
 
 #include "platform/page_renderer.h"
 #include "platform/printer.h"
+#include "platform/printer_format.h"
 
 namespace gav {
 
-enum class CupsFormat { kEscp, kPage };
-
 struct CupsPrinterOptions {
   std::string queue;  // empty: the default destination
-  CupsFormat format = CupsFormat::kEscp;
+  PrinterFormat format = PrinterFormat::kEscp;
   std::optional<std::uint8_t> status;  // fixed status byte, as GAV_PRINTER_STATUS
   PageRenderer renderer;               // needed for kPage
   std::chrono::milliseconds request_limit{2000};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/pc/printer_status.h"
+
 namespace gav {
 
 namespace {
@@ -22,16 +24,16 @@ bool PaperIsOut(std::string_view reason) {
 }  // namespace
 
 std::uint8_t QueueStatusByte(const QueueReport& report) {
-  if (!report.answered) return kQueueErrorStatus;
+  if (!report.answered) return pc::kStatusNoPrinter;
   if (report.state == QueueState::kStopped) {
     const bool paper_out =
         std::any_of(report.reasons.begin(), report.reasons.end(),
                     [](const std::string& reason) { return PaperIsOut(reason); });
-    return paper_out ? kQueuePaperOutStatus : kQueueErrorStatus;
+    return paper_out ? pc::kStatusPaperOut : pc::kStatusNoPrinter;
   }
   // A state the server should not send is not taken for readiness.
   const bool running = report.state == QueueState::kIdle || report.state == QueueState::kProcessing;
-  return running && report.accepting ? kQueueReadyStatus : kQueueErrorStatus;
+  return running && report.accepting ? pc::kStatusReady : pc::kStatusNoPrinter;
 }
 
 }  // namespace gav

@@ -8,6 +8,8 @@
 //   not accepting jobs                                 08h
 //   a state other than idle, processing or stopped     08h
 //   not found, or no answer in time                    08h
+//
+// The bytes are the printer port's own (platform/pc/printer_status.h).
 #pragma once
 
 #include <cstdint>
@@ -25,10 +27,6 @@ struct QueueReport {
   bool accepting = false;
   std::vector<std::string> reasons;  // printer-state-reasons, as sent
 };
-
-inline constexpr std::uint8_t kQueueReadyStatus = 0x90;
-inline constexpr std::uint8_t kQueueErrorStatus = 0x08;
-inline constexpr std::uint8_t kQueuePaperOutStatus = 0x28;
 
 std::uint8_t QueueStatusByte(const QueueReport& report);
 

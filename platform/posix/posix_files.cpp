@@ -17,8 +17,6 @@ namespace gav {
 
 namespace {
 
-constexpr int kFirstFileHandle = 5;
-
 struct ErrnoRow {
   int error_number;
   int dos_code;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -46,18 +45,13 @@ std::string SdlFailure(const char* what) {
   return reason;
 }
 
-bool EnvironmentSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 // Only a desktop counts: no console framebuffer, no off-screen driver. A
 // driver the user names in SDL_VIDEODRIVER is used as it stands.
-void ChooseVideoDrivers() {
-  if (EnvironmentSet("SDL_VIDEODRIVER")) return;
+void ChooseVideoDrivers(const Desktop& desktop) {
+  if (desktop.video_driver_named) return;
   std::string drivers;
-  if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += "wayland,";
-  if (EnvironmentSet("DISPLAY")) drivers += "x11";
+  if (desktop.wayland) drivers += "wayland,";
+  if (desktop.x11) drivers += "x11";
   if (drivers.empty())
     throw DisplayUnavailable{"no desktop: DISPLAY and WAYLAND_DISPLAY are unset"};
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -136,8 +130,8 @@ std::string WindowTitle(std::string_view picture_name) {
   return title;
 }
 
-std::unique_ptr<WindowDisplay> WindowDisplay::Create(KeySourceSlot slot) {
-  return std::unique_ptr<WindowDisplay>(new WindowDisplay(std::move(slot)));
+std::unique_ptr<WindowDisplay> WindowDisplay::Create(KeySourceSlot slot, const Desktop& desktop) {
+  return std::unique_ptr<WindowDisplay>(new WindowDisplay(std::move(slot), desktop));
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -175,7 +169,7 @@ void WindowDisplay::StartVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  ChooseVideoDrivers();
+  ChooseVideoDrivers(desktop_);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw DisplayUnavailable{SdlFailure("no window can be opened")};
   }

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
 #include "platform/window/text_mode_pixels.h"
@@ -70,8 +71,9 @@ inline constexpr std::uint32_t kDarkPixel = 0xFF000000u;
 class WindowDisplay : public Display, public KeySource {
  public:
   // `slot` gets the window as a key source while the window is open (empty:
-  // the window's keys go nowhere, as in a benchmark).
-  static std::unique_ptr<WindowDisplay> Create(KeySourceSlot slot);
+  // the window's keys go nowhere, as in a benchmark). The window opens only
+  // on the desktop `desktop` names.
+  static std::unique_ptr<WindowDisplay> Create(KeySourceSlot slot, const Desktop& desktop);
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
@@ -106,7 +108,8 @@ class WindowDisplay : public Display, public KeySource {
   static constexpr std::chrono::milliseconds kTextFrameInterval{15};
 
  private:
-  explicit WindowDisplay(KeySourceSlot slot) : slot_(std::move(slot)) {}
+  WindowDisplay(KeySourceSlot slot, const Desktop& desktop)
+      : slot_(std::move(slot)), desktop_(desktop) {}
   void Create();
   void StartVideo();
   void OpenWindow();
@@ -118,6 +121,7 @@ class WindowDisplay : public Display, public KeySource {
   void DrawText();
 
   KeySourceSlot slot_;
+  Desktop desktop_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -124,20 +124,21 @@ class FakeFileSystem : public FileSystem {
     if (it->second.open_error != 0) return {-1, it->second.open_error};
     handles_.push_back(&it->second);
     ++open_handles;
-    return {static_cast<int>(handles_.size()) + 4, 0};
+    return {static_cast<int>(handles_.size()) + kLastStandardHandle, 0};
   }
   ReadResult Read(int handle, std::span<std::uint8_t> buffer) override {
-    const std::vector<std::uint8_t>& source =
-        handle == kStandardInputHandle ? standard_input : handles_.at(handle - 5)->bytes;
-    if (handle != kStandardInputHandle && handles_.at(handle - 5)->read_error != 0)
-      return {0, handles_.at(handle - 5)->read_error};
+    const std::vector<std::uint8_t>& source = handle == kStandardInputHandle
+                                                  ? standard_input
+                                                  : handles_.at(handle - kFirstFileHandle)->bytes;
+    if (handle != kStandardInputHandle && handles_.at(handle - kFirstFileHandle)->read_error != 0)
+      return {0, handles_.at(handle - kFirstFileHandle)->read_error};
     const std::size_t count = std::min(buffer.size(), source.size());
     std::copy_n(source.begin(), count, buffer.begin());
     return {count, 0};
   }
   int Close(int handle) override {
     --open_handles;
-    return handles_.at(handle - 5)->close_error;
+    return handles_.at(handle - kFirstFileHandle)->close_error;
   }
 
  private:

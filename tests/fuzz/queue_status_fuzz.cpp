@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/cups/queue_status.h"
+#include "platform/pc/printer_status.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_targets.h"
 
@@ -70,7 +71,7 @@ void FuzzQueueStatus(std::span<const std::uint8_t> input) {
 
   const std::uint8_t status = QueueStatusByte(report);
   Require(
-      status == kQueueReadyStatus || status == kQueueErrorStatus || status == kQueuePaperOutStatus,
+      status == pc::kStatusReady || status == pc::kStatusNoPrinter || status == pc::kStatusPaperOut,
       "a status byte the printer port does not document");
   Require(status == ExpectedStatus(report), "a status byte other than the queue's table gives");
 }

@@ -130,7 +130,8 @@ SDL_Event Text(const char* text) {
 
 TEST(WindowDisplay, KeysOfTheWindowInOrderAndClosingIsABreak) {
   if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
-  auto display = WindowDisplay::Create(nullptr);
+  auto display = WindowDisplay::Create(
+      nullptr, ReadDesktop([](const char* name) { return std::getenv(name); }));
   display->SetTitle("KEYS.PIC");
   ASSERT_NO_THROW(display->Open());
   ASSERT_TRUE(display->IsOpen());

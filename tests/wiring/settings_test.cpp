@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wiring/linux/display_choice.h"
 #include "wiring/linux/linux_devices.h"
@@ -21,13 +24,43 @@ Environment From(const std::map<std::string, std::string>& variables) {
   };
 }
 
+std::string SourceText(const char* relative_path) {
+  std::ifstream in(std::string(GAV_SOURCE_DIR) + "/" + relative_path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A variable gav reads but the user cannot find: each name asked of the
+// environment is a row of the table and has its entry in the manual page
+// (.B NAME) and in README.md's table (| `NAME` |).
+TEST(Settings, EveryVariableReadIsARowAndDocumented) {
+  std::vector<std::string> asked;
+  ReadSettings([&asked](const char* name) -> const char* {
+    asked.emplace_back(name);
+    return nullptr;
+  });
+  ASSERT_EQ(asked.size(), SettingRows().size());
+  const std::string manual = SourceText("docs/gav.1");
+  const std::string readme = SourceText("README.md");
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(readme.empty());
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    SCOPED_TRACE(asked[i]);
+    EXPECT_EQ(SettingRows()[i].name, asked[i]);
+    EXPECT_TRUE(asked[i].starts_with("GAV_"));
+    EXPECT_NE(manual.find("\n.B " + asked[i] + "\n"), std::string::npos);
+    EXPECT_NE(readme.find("| `" + asked[i] + "` |"), std::string::npos);
+    EXPECT_FALSE(SettingRows()[i].help.empty());
+    EXPECT_EQ(SettingRows()[i].help.find('\n'), std::string_view::npos);
+  }
+}
+
 TEST(Settings, NothingSetGivesTheDefaults) {
   const Settings settings = ReadSettings(From({}));
   EXPECT_EQ(settings.display, DisplayKind::kAuto);
   EXPECT_FALSE(settings.driver_path.has_value());
   EXPECT_FALSE(settings.terminal_graphics.has_value());
-  EXPECT_FALSE(settings.printer_path.has_value());
-  EXPECT_FALSE(settings.printer_status.has_value());
+  EXPECT_FALSE(settings.printer.path.has_value());
+  EXPECT_FALSE(settings.printer.status.has_value());
   EXPECT_EQ(settings.speaker, SpeakerKind::kAuto);
 }
 
@@ -40,8 +73,8 @@ TEST(Settings, EveryWordIsRead) {
                                                {"GAV_DRIVER_PATH", "/opt/gav:/srv"}}));
   EXPECT_EQ(settings.display, DisplayKind::kTerminal);
   EXPECT_EQ(settings.terminal_graphics, TerminalGraphics::kKitty);
-  EXPECT_EQ(settings.printer_path, "/dev/usb/lp0");
-  EXPECT_EQ(settings.printer_status, 0x2A);
+  EXPECT_EQ(settings.printer.path, "/dev/usb/lp0");
+  EXPECT_EQ(settings.printer.status, 0x2A);
   EXPECT_EQ(settings.speaker, SpeakerKind::kBell);
   EXPECT_EQ(settings.driver_path, "/opt/gav:/srv");
 }
@@ -93,9 +126,9 @@ TEST(Settings, PrinterNamesAFileOrACupsQueue) {
   };
   for (const Case& row : cases) {
     const Settings settings = ReadSettings(From(row.variables));
-    EXPECT_EQ(settings.printer_path, row.path);
-    EXPECT_EQ(settings.printer_queue, row.queue);
-    EXPECT_EQ(settings.printer_format, row.format);
+    EXPECT_EQ(settings.printer.path, row.path);
+    EXPECT_EQ(settings.printer.queue, row.queue);
+    EXPECT_EQ(settings.printer.format, row.format);
   }
 }
 

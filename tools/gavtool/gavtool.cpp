@@ -22,6 +22,7 @@
 #include "tools/gavtool/print_to_queue.h"
 #include "tools/gavtool/thumbnail.h"
 #include "tools/gavtool/tool_files.h"
+#include "wiring/linux/printer_setting.h"
 
 #ifndef GAV_VERSION
 #define GAV_VERSION "0"
@@ -345,20 +346,24 @@ int Print(const CommandLine& line) {
   if (const auto printer = line.values.find("--printer"); printer != line.values.end()) {
     if (line.values.contains("--output"))
       throw UsageError{"--printer and --output exclude each other"};
-    constexpr std::string_view kCups = "cups:";
-    if (!printer->second.starts_with(kCups)) {
+    PrinterSetting setting;
+    if (const std::string complaint = ReadPrinterName(printer->second, setting);
+        !complaint.empty()) {
+      throw UsageError{"--printer: " + complaint};
+    }
+    if (!setting.queue) {
       throw UsageError{"--printer must name a CUPS queue as cups:QUEUE, not " + printer->second};
     }
-    QueueFormat format = QueueFormat::kEscp;
     if (const auto chosen = line.values.find("--format"); chosen != line.values.end()) {
-      if (chosen->second == "page") {
-        format = QueueFormat::kPage;
-      } else if (chosen->second != "escp") {
-        throw UsageError{"--format must be escp or page, not " + chosen->second};
+      const std::optional<PrinterFormat> format = FindWord(kPrinterFormatWords, chosen->second);
+      if (!format) {
+        throw UsageError{"--format must be " + std::string(kPrinterFormatWords.choices) + ", not " +
+                         chosen->second};
       }
+      setting.format = *format;
     }
     const Picture picture = ReadPicture(input);
-    PrintToQueue(PrintStream(picture, mode_number), printer->second.substr(kCups.size()), format);
+    PrintToQueue(PrintStream(picture, mode_number), setting);
     return kExitSuccess;
   }
   if (line.values.contains("--format")) throw UsageError{"--format goes with --printer"};

@@ -1,7 +1,5 @@
 #include "wiring/linux/display_choice.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,30 +20,19 @@
 
 namespace gav {
 
-#if GAV_HAVE_WINDOW
-namespace {
-
-bool GraphicalSession() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
-}  // namespace
-#endif
-
-bool WindowIsTheDisplay(const Settings& settings) {
+bool WindowIsTheDisplay(const Settings& settings, const Desktop& desktop) {
 #if GAV_HAVE_WINDOW
   return settings.display == DisplayKind::kWindow ||
-         (settings.display == DisplayKind::kAuto && GraphicalSession());
+         (settings.display == DisplayKind::kAuto && desktop.Present());
 #else
   (void)settings;
+  (void)desktop;
   return false;
 #endif
 }
 
-std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* terminal,
-                                       KeyQueue& keyboard, NoticeBoard& notices,
+std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& desktop,
+                                       Terminal* terminal, KeyQueue& keyboard, NoticeBoard& notices,
                                        std::unique_ptr<Console>* window_console) {
   switch (settings.display) {
     case DisplayKind::kNone:
@@ -61,9 +48,9 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
   std::vector<FallbackDisplay::Choice> choices;
   const bool window_named = settings.display == DisplayKind::kWindow;
   const bool terminal_named = settings.display == DisplayKind::kTerminal;
-  if (window_console != nullptr || WindowIsTheDisplay(settings)) {
-    auto window =
-        WindowDisplay::Create([&keyboard](KeySource* source) { keyboard.SetSecondSource(source); });
+  if (window_console != nullptr || WindowIsTheDisplay(settings, desktop)) {
+    auto window = WindowDisplay::Create(
+        [&keyboard](KeySource* source) { keyboard.SetSecondSource(source); }, desktop);
     if (window_console != nullptr) *window_console = std::make_unique<WindowConsole>(*window);
     choices.push_back({"window", std::move(window), window_named});
   }
@@ -74,18 +61,18 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
                            SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
                        terminal_named});
   } else if (terminal_named) {
-    std::fputs("gav: GAV_DISPLAY=terminal: there is no terminal; nothing is shown\n", stderr);
+    notices.Post("GAV_DISPLAY=terminal: there is no terminal; nothing is shown");
   }
   choices.push_back({"none", std::make_unique<NullDisplay>(), false});
   return std::make_unique<FallbackDisplay>(
       std::move(choices), [&notices](std::string_view line) { notices.Post(line); });
 #else
+  (void)desktop;
   (void)terminal;
   (void)keyboard;
   (void)window_console;
-  (void)notices;
   if (settings.display != DisplayKind::kAuto) {
-    std::fputs("gav: this build has no window or terminal graphics; nothing is shown\n", stderr);
+    notices.Post("this build has no window or terminal graphics; nothing is shown");
   }
   return std::make_unique<NullDisplay>();
 #endif

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/desktop.h"
+#include "platform/environment.h"
 #include "platform/headless/headless_console.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
@@ -26,10 +28,10 @@ namespace {
 
 class Bundle : public LinuxDevices {
  public:
-  explicit Bundle(const Settings& settings)
+  Bundle(const Settings& settings, const Desktop& desktop)
       : terminal_(Terminal::Open()),
         keyboard_(terminal_.get()),
-        printer_(ChoosePrinter(settings)),
+        printer_(MakePrinter(settings.printer).port),
         driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
     std::unique_ptr<Console> below;
     if (terminal_) {
@@ -40,11 +42,11 @@ class Bundle : public LinuxDevices {
     // A read that waits on a pipe or the terminal gives way to a break
     // request; the load then acts on it (runtime/console_io.h).
     files_.SetBreakCheck([this] { return keyboard_.BreakPending(); });
-    const bool window_console =
-        settings.console == ConsoleKind::kWindow ||
-        (settings.console == ConsoleKind::kAuto && !terminal_ && WindowIsTheDisplay(settings));
+    const bool window_console = settings.console == ConsoleKind::kWindow ||
+                                (settings.console == ConsoleKind::kAuto && !terminal_ &&
+                                 WindowIsTheDisplay(settings, desktop));
     std::unique_ptr<Console> window;
-    display_ = ChooseDisplay(settings, terminal_.get(), keyboard_, notices_,
+    display_ = ChooseDisplay(settings, desktop, terminal_.get(), keyboard_, notices_,
                              window_console ? &window : nullptr);
     console_ = std::make_unique<FallbackConsole>(std::move(window), std::move(below),
                                                  terminal_ ? "the terminal" : "standard error",
@@ -95,10 +97,11 @@ class Bundle : public LinuxDevices {
 }  // namespace
 
 std::unique_ptr<LinuxDevices> OpenLinuxDevices() {
-  const Settings settings =
-      ReadSettings([](const char* name) { return std::getenv(name); }, TerminalSymbolsCheck());
+  // The environment is read here once; the back ends are handed what it says.
+  const Environment environment = [](const char* name) { return std::getenv(name); };
+  const Settings settings = ReadSettings(environment, TerminalSymbolsCheck());
   WatchSignals();
-  return std::make_unique<Bundle>(settings);
+  return std::make_unique<Bundle>(settings, ReadDesktop(environment));
 }
 
 }  // namespace gav

@@ -1,22 +1,25 @@
 #include "wiring/linux/printer_choice.h"
 
+#include <utility>
+
 #include "paper/rendered_page.h"
 #include "platform/cups/cups_printer.h"
 #include "platform/posix/file_printer.h"
 
 namespace gav {
 
-std::unique_ptr<PrinterPort> ChoosePrinter(const Settings& settings) {
-  if (!settings.printer_queue) {
-    return std::make_unique<FilePrinter>(settings.printer_path, settings.printer_status);
+MadePrinter MakePrinter(const PrinterSetting& setting) {
+  if (!setting.queue) {
+    return {std::make_unique<FilePrinter>(setting.path, setting.status), [] { return false; }};
   }
   CupsPrinterOptions options;
-  options.queue = *settings.printer_queue;
-  options.format =
-      settings.printer_format == PrinterFormat::kPage ? CupsFormat::kPage : CupsFormat::kEscp;
-  options.status = settings.printer_status;
+  options.queue = *setting.queue;
+  options.format = setting.format;
+  options.status = setting.status;
   options.renderer = paper::RenderPage;
-  return std::make_unique<CupsPrinter>(std::move(options));
+  auto queue = std::make_unique<CupsPrinter>(std::move(options));
+  const CupsPrinter* lost_from = queue.get();
+  return {std::move(queue), [lost_from] { return lost_from->LostData(); }};
 }
 
 }  // namespace gav

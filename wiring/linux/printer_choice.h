@@ -1,14 +1,24 @@
-// The printer behind LPT1 chosen from the settings: a file or device, or a
-// CUPS queue that is handed the page renderer for the page format.
+// The printer a PrinterSetting names, made for gav and gavtool alike: a
+// file or device, or a CUPS queue handed the page renderer of paper/ for
+// the page format.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/printer.h"
-#include "wiring/linux/settings.h"
+#include "wiring/linux/printer_setting.h"
 
 namespace gav {
 
-std::unique_ptr<PrinterPort> ChoosePrinter(const Settings& settings);
+struct MadePrinter {
+  std::unique_ptr<PrinterPort> port;
+  // After Close: whether that hard copy failed to reach the printer whole.
+  // Only a queue knows; a file or device drops a byte it cannot write, as a
+  // printer loses one, and says false.
+  std::function<bool()> copy_lost;
+};
+
+MadePrinter MakePrinter(const PrinterSetting& setting);
 
 }  // namespace gav

@@ -6,17 +6,19 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "wiring/linux/linux_devices.h"
+#include "wiring/linux/setting_words.h"
 
 namespace gav {
 
 namespace {
 
-[[noreturn]] void Refuse(const char* variable, std::string_view value, std::string_view why) {
-  std::string message = variable;
+[[noreturn]] void Refuse(std::string_view variable, std::string_view value, std::string_view why) {
+  std::string message(variable);
   message += "=";
   // The value is echoed for the user; control characters would reach the terminal as sequences.
   for (const char c : value) {
@@ -28,14 +30,8 @@ namespace {
   throw SettingError{message};
 }
 
-std::optional<std::string_view> Value(const Environment& environment, const char* name) {
-  const char* value = environment(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string_view(value);
-}
-
 // mkdir -p for the record directory, then a check that files can be made in it.
-void PrepareRecordDirectory(const char* variable, std::string_view value,
+void PrepareRecordDirectory(std::string_view variable, std::string_view value,
                             const std::string& directory) {
   if (directory.empty()) Refuse(variable, value, "record: needs a directory, as record:DIR");
   std::string partial;
@@ -59,7 +55,7 @@ void PrepareRecordDirectory(const char* variable, std::string_view value,
 }
 
 // The WAV file must be writable; an existing file is replaced only when gav writes it.
-void CheckWavPath(const char* variable, std::string_view value, const std::string& path) {
+void CheckWavPath(std::string_view variable, std::string_view value, const std::string& path) {
   if (path.empty()) Refuse(variable, value, "wav: needs a file, as wav:FILE");
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0) {
@@ -76,18 +72,6 @@ void CheckWavPath(const char* variable, std::string_view value, const std::strin
   }
 }
 
-// The names CUPS gives queues: printable, no blanks, no / \ # ' or ".
-bool IsQueueName(std::string_view name) {
-  constexpr std::size_t kLongestName = 127;
-  if (name.size() > kLongestName) return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F) return false;
-    if (c == '/' || c == '\\' || c == '#' || c == '\'' || c == '"') return false;
-  }
-  return true;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -95,183 +79,160 @@ int HexDigit(char c) {
   return -1;
 }
 
-// One word a setting takes and what it means.
-template <typename Kind>
-struct Word {
-  std::string_view text;
-  Kind kind;
-};
-
-// A setting that names one of a few kinds: its variable, its words and what
-// the message says when a value is none of them.
-template <typename Kind, std::size_t kCount>
-struct WordSetting {
-  const char* variable;
-  std::array<Word<Kind>, kCount> words;
-  std::string_view expected;
-};
-
 // An empty GAV_DISPLAY or GAV_SPEAKER is auto; the prefixed forms
 // (record:DIR, wav:FILE) are read beside these.
-constexpr WordSetting<DisplayKind, 5> kDisplayWords{
-    "GAV_DISPLAY",
-    {{{"auto", DisplayKind::kAuto},
-      {"", DisplayKind::kAuto},
-      {"window", DisplayKind::kWindow},
-      {"terminal", DisplayKind::kTerminal},
-      {"none", DisplayKind::kNone}}},
-    "expected auto, window, terminal, record:DIR or none"};
-constexpr WordSetting<ConsoleKind, 2> kConsoleWords{
-    "GAV_CONSOLE",
+constexpr WordTable<DisplayKind, 5> kDisplayWords{{{{"auto", DisplayKind::kAuto},
+                                                    {"", DisplayKind::kAuto},
+                                                    {"window", DisplayKind::kWindow},
+                                                    {"terminal", DisplayKind::kTerminal},
+                                                    {"none", DisplayKind::kNone}}},
+                                                  "auto, window, terminal, record:DIR or none"};
+constexpr WordTable<ConsoleKind, 2> kConsoleWords{
     {{{"terminal", ConsoleKind::kTerminal}, {"window", ConsoleKind::kWindow}}},
-    "expected terminal or window"};
-constexpr WordSetting<TerminalGraphics, 3> kGraphicsWords{
-    "GAV_TERMINAL_GRAPHICS",
-    {{{"sixel", TerminalGraphics::kSixel},
-      {"kitty", TerminalGraphics::kKitty},
-      {"symbols", TerminalGraphics::kSymbols}}},
-    "expected sixel, kitty or symbols"};
-constexpr WordSetting<TerminalColors, 4> kColorsWords{"GAV_TERMINAL_COLORS",
-                                                      {{{"truecolor", TerminalColors::kTrueColor},
-                                                        {"256", TerminalColors::kColors256},
-                                                        {"16", TerminalColors::kColors16},
-                                                        {"2", TerminalColors::kMonochrome}}},
-                                                      "expected truecolor, 256, 16 or 2"};
-constexpr WordSetting<PrinterFormat, 2> kPrinterFormatWords{
-    "GAV_PRINTER_FORMAT",
-    {{{"escp", PrinterFormat::kEscp}, {"page", PrinterFormat::kPage}}},
-    "expected escp or page"};
-constexpr WordSetting<SpeakerKind, 4> kSpeakerWords{"GAV_SPEAKER",
-                                                    {{{"auto", SpeakerKind::kAuto},
-                                                      {"", SpeakerKind::kAuto},
-                                                      {"bell", SpeakerKind::kBell},
-                                                      {"none", SpeakerKind::kNone}}},
-                                                    "expected auto, bell, none or wav:FILE"};
+    "terminal or window"};
+constexpr WordTable<TerminalGraphics, 3> kGraphicsWords{{{{"sixel", TerminalGraphics::kSixel},
+                                                          {"kitty", TerminalGraphics::kKitty},
+                                                          {"symbols", TerminalGraphics::kSymbols}}},
+                                                        "sixel, kitty or symbols"};
+constexpr WordTable<TerminalColors, 4> kColorsWords{{{{"truecolor", TerminalColors::kTrueColor},
+                                                      {"256", TerminalColors::kColors256},
+                                                      {"16", TerminalColors::kColors16},
+                                                      {"2", TerminalColors::kMonochrome}}},
+                                                    "truecolor, 256, 16 or 2"};
+constexpr WordTable<SpeakerKind, 4> kSpeakerWords{{{{"auto", SpeakerKind::kAuto},
+                                                    {"", SpeakerKind::kAuto},
+                                                    {"bell", SpeakerKind::kBell},
+                                                    {"none", SpeakerKind::kNone}}},
+                                                  "auto, bell, none or wav:FILE"};
 
-// The kind `value` names; a value that names none is refused.
+// The kind the value names; a value that names none is refused.
 template <typename Kind, std::size_t kCount>
-Kind KindOf(const WordSetting<Kind, kCount>& setting, std::string_view value) {
-  for (const Word<Kind>& word : setting.words) {
-    if (word.text == value) return word.kind;
-  }
-  Refuse(setting.variable, value, setting.expected);
+Kind KindOf(const WordTable<Kind, kCount>& table, const SettingValue& value) {
+  const std::optional<Kind> kind = FindWord(table, value.text);
+  if (!kind) Refuse(value.name, value.text, "expected " + std::string(table.choices));
+  return *kind;
 }
 
-// A value that is set and not empty; an empty one leaves most settings as if unset.
-std::optional<std::string_view> NonEmptyValue(const Environment& environment, const char* name) {
-  const auto value = Value(environment, name);
-  if (!value || value->empty()) return std::nullopt;
-  return value;
+// A setting that is one of the words of `kWords` and nothing more.
+template <const auto& kWords, auto kField>
+void ReadWord(const SettingValue& value, Settings& settings) {
+  settings.*kField = KindOf(kWords, value);
 }
 
-void ReadDisplay(std::string_view value, Settings& settings) {
+void ReadDisplay(const SettingValue& value, Settings& settings) {
   constexpr std::string_view kRecord = "record:";
-  if (!value.starts_with(kRecord)) {
+  if (!value.text.starts_with(kRecord)) {
     settings.display = KindOf(kDisplayWords, value);
     return;
   }
   settings.display = DisplayKind::kRecord;
-  settings.record_directory = std::string(value.substr(kRecord.size()));
-  PrepareRecordDirectory(kDisplayWords.variable, value, settings.record_directory);
+  settings.record_directory = std::string(value.text.substr(kRecord.size()));
+  PrepareRecordDirectory(value.name, value.text, settings.record_directory);
 }
 
-void ReadConsole(std::string_view value, Settings& settings) {
+// Every value is a usable list: a folder that is not there finds no driver.
+void ReadDriverPath(const SettingValue& value, Settings& settings) {
+  settings.driver_path = std::string(value.text);
+}
+
+void ReadConsole(const SettingValue& value, Settings& settings) {
   settings.console = KindOf(kConsoleWords, value);
   // The window is the console only as the monitor that also shows the pictures.
   if (settings.console == ConsoleKind::kWindow && settings.display != DisplayKind::kAuto &&
       settings.display != DisplayKind::kWindow) {
-    Refuse(kConsoleWords.variable, value, "the window console needs GAV_DISPLAY=window (or auto)");
+    Refuse(value.name, value.text, "the window console needs GAV_DISPLAY=window (or auto)");
   }
 #if !GAV_HAVE_WINDOW
   if (settings.console == ConsoleKind::kWindow) {
-    Refuse(kConsoleWords.variable, value, "this build has no window");
+    Refuse(value.name, value.text, "this build has no window");
   }
 #endif
 }
 
-void ReadSymbols(std::string_view value, const SymbolsCheck& check_symbols, Settings& settings) {
-  std::string selectors(value);
-  if (check_symbols) {
-    const std::string complaint = check_symbols(selectors);
-    if (!complaint.empty()) Refuse("GAV_TERMINAL_SYMBOLS", value, complaint);
+void ReadSymbols(const SettingValue& value, Settings& settings) {
+  std::string selectors(value.text);
+  if (value.check_symbols) {
+    const std::string complaint = value.check_symbols(selectors);
+    if (!complaint.empty()) Refuse(value.name, value.text, complaint);
   }
   settings.terminal_symbols = std::move(selectors);
 }
 
-void ReadPrinter(std::string_view value, Settings& settings) {
-  constexpr std::string_view kCups = "cups:";
-  if (!value.starts_with(kCups)) {
-    settings.printer_path = std::string(value);
-    return;
-  }
-  const std::string_view queue = value.substr(kCups.size());
-  if (!IsQueueName(queue)) {
-    Refuse("GAV_PRINTER", value,
-           "a queue name is up to 127 printable characters without blanks, / \\ # ' or \"");
-  }
-  settings.printer_queue = std::string(queue);
+void ReadPrinter(const SettingValue& value, Settings& settings) {
+  const std::string complaint = ReadPrinterName(value.text, settings.printer);
+  if (!complaint.empty()) Refuse(value.name, value.text, complaint);
 }
 
-void ReadPrinterFormat(std::string_view value, Settings& settings) {
-  settings.printer_format = KindOf(kPrinterFormatWords, value);
-  if (settings.printer_format == PrinterFormat::kPage && !settings.printer_queue) {
-    Refuse(kPrinterFormatWords.variable, value,
-           "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
+void ReadPrinterFormat(const SettingValue& value, Settings& settings) {
+  settings.printer.format = KindOf(kPrinterFormatWords, value);
+  if (settings.printer.format == PrinterFormat::kPage && !settings.printer.queue) {
+    Refuse(value.name, value.text, "page prints only on a CUPS queue (GAV_PRINTER=cups:QUEUE)");
   }
 }
 
-void ReadPrinterStatus(std::string_view value, Settings& settings) {
-  const int high = value.size() == 2 ? HexDigit(value[0]) : -1;
-  const int low = value.size() == 2 ? HexDigit(value[1]) : -1;
+void ReadPrinterStatus(const SettingValue& value, Settings& settings) {
+  const std::string_view text = value.text;
+  const int high = text.size() == 2 ? HexDigit(text[0]) : -1;
+  const int low = text.size() == 2 ? HexDigit(text[1]) : -1;
   if (high < 0 || low < 0) {
-    Refuse("GAV_PRINTER_STATUS", value,
-           "expected a status byte as two hex digits, such as 90 or 08");
+    Refuse(value.name, text, "expected a status byte as two hex digits, such as 90 or 08");
   }
-  settings.printer_status = static_cast<std::uint8_t>(high * 16 + low);
+  settings.printer.status = static_cast<std::uint8_t>(high * 16 + low);
 }
 
-void ReadSpeaker(std::string_view value, Settings& settings) {
+void ReadSpeaker(const SettingValue& value, Settings& settings) {
   constexpr std::string_view kWav = "wav:";
-  if (!value.starts_with(kWav)) {
+  if (!value.text.starts_with(kWav)) {
     settings.speaker = KindOf(kSpeakerWords, value);
     return;
   }
   settings.speaker = SpeakerKind::kWav;
-  settings.wav_path = std::string(value.substr(kWav.size()));
-  CheckWavPath(kSpeakerWords.variable, value, settings.wav_path);
+  settings.wav_path = std::string(value.text.substr(kWav.size()));
+  CheckWavPath(value.name, value.text, settings.wav_path);
 }
+
+constexpr SettingRow kSettingRows[] = {
+    {"GAV_DISPLAY", EmptyValue::kRead, ReadDisplay,
+     "auto | window | terminal | record:DIR | none   (unset or empty: auto)"},
+    {"GAV_DRIVER_PATH", EmptyValue::kRead, ReadDriverPath,
+     "colon-separated folders searched for HERC.BGI after the current directory "
+     "(empty: the current directory only; unset: the installed folders)"},
+    {"GAV_CONSOLE", EmptyValue::kAsUnset, ReadConsole,
+     "terminal | window   (unset: the window when the display is the window and there is no "
+     "terminal)"},
+    {"GAV_TERMINAL_GRAPHICS", EmptyValue::kAsUnset,
+     ReadWord<kGraphicsWords, &Settings::terminal_graphics>,
+     "sixel | kitty | symbols   (unset: ask the terminal)"},
+    {"GAV_TERMINAL_COLORS", EmptyValue::kAsUnset,
+     ReadWord<kColorsWords, &Settings::terminal_colors>,
+     "truecolor | 256 | 16 | 2   (unset: as the terminal says)"},
+    {"GAV_TERMINAL_SYMBOLS", EmptyValue::kAsUnset, ReadSymbols,
+     "a symbol set in libchafa's selector syntax   (unset: a safe default)"},
+    {"GAV_PRINTER", EmptyValue::kAsUnset, ReadPrinter,
+     "path of the device or file standing for LPT1, or cups:QUEUE (cups: alone, the default "
+     "destination)   (unset: no printer)"},
+    {"GAV_PRINTER_FORMAT", EmptyValue::kAsUnset, ReadPrinterFormat,
+     "escp | page   (page: CUPS queues only; unset: escp)"},
+    {"GAV_PRINTER_STATUS", EmptyValue::kAsUnset, ReadPrinterStatus,
+     "two hex digits, the status byte the readiness test reads   (unset: asked of the printer)"},
+    {"GAV_SPEAKER", EmptyValue::kRead, ReadSpeaker,
+     "auto | bell | none | wav:FILE   (unset or empty: auto)"},
+};
 
 }  // namespace
 
-// GAV_CONSOLE is read after GAV_DISPLAY and GAV_PRINTER_FORMAT after
-// GAV_PRINTER: each is checked against the one before it.
+std::span<const SettingRow> SettingRows() {
+  return kSettingRows;
+}
+
 Settings ReadSettings(const Environment& environment, const SymbolsCheck& check_symbols) {
   Settings settings;
-  if (const auto value = Value(environment, kDisplayWords.variable)) ReadDisplay(*value, settings);
-  // Every value is a usable list: a folder that is not there finds no driver.
-  if (const auto value = Value(environment, "GAV_DRIVER_PATH")) {
-    settings.driver_path = std::string(*value);
+  for (const SettingRow& row : kSettingRows) {
+    const std::string name(row.name);
+    const char* text = environment(name.c_str());
+    if (text == nullptr || (*text == '\0' && row.empty == EmptyValue::kAsUnset)) continue;
+    row.read(SettingValue{row.name, text, check_symbols}, settings);
   }
-  if (const auto value = NonEmptyValue(environment, kConsoleWords.variable)) {
-    ReadConsole(*value, settings);
-  }
-  if (const auto value = NonEmptyValue(environment, kGraphicsWords.variable)) {
-    settings.terminal_graphics = KindOf(kGraphicsWords, *value);
-  }
-  if (const auto value = NonEmptyValue(environment, kColorsWords.variable)) {
-    settings.terminal_colors = KindOf(kColorsWords, *value);
-  }
-  if (const auto value = NonEmptyValue(environment, "GAV_TERMINAL_SYMBOLS")) {
-    ReadSymbols(*value, check_symbols, settings);
-  }
-  if (const auto value = NonEmptyValue(environment, "GAV_PRINTER")) ReadPrinter(*value, settings);
-  if (const auto value = NonEmptyValue(environment, kPrinterFormatWords.variable)) {
-    ReadPrinterFormat(*value, settings);
-  }
-  if (const auto value = NonEmptyValue(environment, "GAV_PRINTER_STATUS")) {
-    ReadPrinterStatus(*value, settings);
-  }
-  if (const auto value = Value(environment, kSpeakerWords.variable)) ReadSpeaker(*value, settings);
   return settings;
 }
 

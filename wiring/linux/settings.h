@@ -1,35 +1,31 @@
 // gav's settings: environment variables, read once before anything else.
 //
-//   GAV_DISPLAY            auto | window | terminal | record:DIR | none
-//   GAV_DRIVER_PATH        colon-separated folders searched for HERC.BGI after the
-//                          current directory (set and empty: the current directory only)
-//   GAV_CONSOLE            terminal | window   (unset: the window when the display
-//                          is the window and there is no terminal)
-//   GAV_TERMINAL_GRAPHICS  sixel | kitty | symbols   (unset: ask the terminal)
-//   GAV_TERMINAL_COLORS    truecolor | 256 | 16 | 2  (unset: as the terminal says)
-//   GAV_TERMINAL_SYMBOLS   a symbol set in libchafa's selector syntax (unset: a safe default)
-//   GAV_PRINTER            path of the device or file standing for LPT1, or
-//                          cups:QUEUE (cups: alone, the default destination)
-//   GAV_PRINTER_FORMAT     escp | page   (page: CUPS queues only)
-//   GAV_PRINTER_STATUS     two hex digits, the status byte the readiness test reads
-//   GAV_SPEAKER            auto | bell | none | wav:FILE
+// One table (SettingRows) holds every variable: its name, the reader that
+// checks its value and puts it into Settings, and a help line of its values.
+// The rows are read in their order, so a setting checked against another
+// (GAV_CONSOLE against GAV_DISPLAY, GAV_PRINTER_FORMAT against GAV_PRINTER)
+// comes after it. An unusable value throws SettingError with a one-line
+// message naming the variable.
 //
-// An unusable value throws SettingError with a one-line message naming the variable.
+// Only the GAV_ variables are read here; what the desktop says (desktop.h)
+// the wiring reads beside them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/environment.h"
 #include "platform/terminal/graphics/terminal_graphics.h"
+#include "wiring/linux/printer_setting.h"
 
 namespace gav {
 
 enum class DisplayKind { kAuto, kWindow, kTerminal, kRecord, kNone };
 enum class SpeakerKind { kAuto, kBell, kNone, kWav };
-enum class PrinterFormat { kEscp, kPage };
 
 enum class ConsoleKind { kAuto, kTerminal, kWindow };
 
@@ -41,16 +37,34 @@ struct Settings {
   std::optional<TerminalGraphics> terminal_graphics;
   std::optional<TerminalColors> terminal_colors;
   std::optional<std::string> terminal_symbols;
-  std::optional<std::string> printer_path;
-  std::optional<std::string> printer_queue;  // for cups:, empty for the default destination
-  PrinterFormat printer_format = PrinterFormat::kEscp;
-  std::optional<std::uint8_t> printer_status;
+  PrinterSetting printer;
   SpeakerKind speaker = SpeakerKind::kAuto;
   std::string wav_path;  // for kWav
 };
 
 // What is wrong with a GAV_TERMINAL_SYMBOLS value; empty when it names a symbol set.
 using SymbolsCheck = std::function<std::string(const std::string& selectors)>;
+
+// One variable's value as a reader gets it.
+struct SettingValue {
+  std::string_view name;  // the variable
+  std::string_view text;  // its value
+  const SymbolsCheck& check_symbols;
+};
+using SettingReader = void (*)(const SettingValue& value, Settings& settings);
+
+// What an empty value means for a variable.
+enum class EmptyValue { kAsUnset, kRead };
+
+struct SettingRow {
+  std::string_view name;
+  EmptyValue empty;
+  SettingReader read;
+  std::string_view help;  // the values it takes and what unset means, one line
+};
+
+// Every setting, in the order they are read.
+std::span<const SettingRow> SettingRows();
 
 // Reads and checks every setting; creates the record directory when missing.
 // Without `check_symbols` (a build with no terminal graphics) any symbol set is taken.
