@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/terminal/graphics/terminal_graphics.h"
+#include "platform/terminal_graphics.h"
 
 namespace gav {
 

@@ -35,8 +35,8 @@
 #include "platform/display.h"
 #include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_frames.h"
-#include "platform/terminal/graphics/terminal_graphics.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal_graphics.h"
 
 namespace gav {
 
