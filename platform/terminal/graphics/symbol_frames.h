@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/environment.h"
 #include "platform/terminal_graphics.h"
 
 namespace gav {
