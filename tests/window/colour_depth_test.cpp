@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "platform/terminal/graphics/terminal_display.h"
+#include "platform/terminal/graphics/terminal_answers.h"
 #include "tests/support/temp_folder.h"
 
 namespace gav {

@@ -12,7 +12,7 @@
 
 #include "platform/pc/page.h"
 #include "platform/png/png_writer.h"
-#include "platform/terminal/graphics/terminal_display.h"
+#include "platform/terminal/graphics/terminal_protocols.h"
 #include "tests/support/pty_session.h"
 #include "tests/window/grey_frames.h"
 #include "tests/window/mono_image.h"
@@ -467,7 +467,7 @@ class AnswersTest : public ::testing::TestWithParam<AnswersCase> {};
 TEST_P(AnswersTest, ChooseTheBestTheTerminalOffers) {
   const AnswersCase& row = GetParam();
   const TerminalAnswers answers = ReadAnswers(row.replies);
-  EXPECT_EQ(ChooseGraphics(answers), row.graphics);
+  EXPECT_EQ(ChooseProtocol(row.replies).graphics, row.graphics);
   EXPECT_EQ(answers.cell.width, row.cell.width);
   EXPECT_EQ(answers.cell.height, row.cell.height);
   EXPECT_EQ(answers.answered, row.answered);
@@ -511,8 +511,8 @@ TEST(ChooseCellSize, SizeReportThenAnswersThenFallback) {
 }
 
 TEST(GraphicsQuery, OneRequestEndingWithDeviceAttributes) {
-  EXPECT_EQ(GraphicsQuery(KittyQuery::kLeaveOut), "\033[16t\033[14t\033[c");
-  const std::string with_kitty = GraphicsQuery(KittyQuery::kAsk);
+  EXPECT_EQ(GraphicsQuery(Asking::kScreenOnly, {}), "\033[16t\033[14t\033[c");
+  const std::string with_kitty = GraphicsQuery(Asking::kEveryProtocol, {});
   EXPECT_EQ(with_kitty.rfind("\033_Gi=31,", 0), 0u);
   EXPECT_NE(with_kitty.find("a=q"), std::string::npos);
   EXPECT_EQ(with_kitty.substr(with_kitty.size() - 3), "\033[c");

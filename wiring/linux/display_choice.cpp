@@ -13,6 +13,7 @@
 #if GAV_HAVE_WINDOW
 #include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_display.h"
+#include "platform/terminal/graphics/terminal_environment.h"
 #include "platform/window/window_console.h"
 #include "platform/window/window_display.h"
 #include "wiring/linux/display_chain.h"
@@ -55,11 +56,15 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
     choices.push_back({"window", std::move(window), window_named});
   }
   if (terminal != nullptr) {
-    choices.push_back({"terminal",
-                       std::make_unique<TerminalDisplay>(
-                           *terminal, settings.terminal_graphics, DefaultPngEncoder(),
-                           SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
-                       terminal_named});
+    // The terminal's own variables (TERM, COLORTERM, TMUX, terminfo's
+    // folders), read here once: the terminal display reads no environment.
+    const Environment process = [](const char* name) { return std::getenv(name); };
+    choices.push_back(
+        {"terminal",
+         std::make_unique<TerminalDisplay>(
+             *terminal, settings.terminal_graphics, ReadTerminalEnvironment(process),
+             DefaultPngEncoder(), SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
+         terminal_named});
   } else if (terminal_named) {
     notices.Post("GAV_DISPLAY=terminal: there is no terminal; nothing is shown");
   }

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "platform/environment.h"
-#include "platform/terminal/graphics/terminal_graphics.h"
+#include "platform/terminal_graphics.h"
 #include "wiring/linux/printer_setting.h"
 
 namespace gav {

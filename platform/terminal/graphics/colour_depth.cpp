@@ -1,9 +1,7 @@
 #include "platform/terminal/graphics/colour_depth.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 namespace gav {
@@ -92,28 +90,6 @@ TerminalColors ChooseColours(const ColourFacts& facts) {
   return colours;
 }
 
-std::vector<std::string> TerminfoFolders(const Environment& environment) {
-  std::vector<std::string> folders;
-  const auto text = [&](const char* name) {
-    const char* value = environment(name);
-    return std::string(value != nullptr ? value : "");
-  };
-  if (const std::string own = text("TERMINFO"); !own.empty()) folders.push_back(own);
-  if (const std::string home = text("HOME"); !home.empty()) folders.push_back(home + "/.terminfo");
-  const std::string list = text("TERMINFO_DIRS");
-  std::size_t start = 0;
-  while (!list.empty() && start <= list.size()) {
-    const std::size_t end = std::min(list.find(':', start), list.size());
-    const std::string folder = list.substr(start, end - start);
-    folders.push_back(folder.empty() ? "/usr/share/terminfo" : folder);
-    start = end + 1;
-  }
-  for (const char* system : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
-    folders.emplace_back(system);
-  }
-  return folders;
-}
-
 std::optional<int> TerminfoColours(const std::string& term,
                                    const std::vector<std::string>& folders) {
   // A name that could climb out of the folder names no entry.
@@ -130,17 +106,15 @@ std::optional<int> TerminfoColours(const std::string& term,
   return std::nullopt;
 }
 
-ColourFacts ColourFactsFromEnvironment(std::optional<TerminalColors> forced) {
-  const Environment environment = [](const char* name) { return std::getenv(name); };
+ColourFacts ColourFactsFor(const TerminalEnvironment& environment,
+                           std::optional<TerminalColors> forced) {
   ColourFacts facts;
   facts.forced = forced;
-  const char* colorterm = std::getenv("COLORTERM");
-  const char* term = std::getenv("TERM");
-  facts.colorterm = colorterm != nullptr ? colorterm : "";
+  facts.colorterm = environment.colorterm;
   // Known even when the depth is forced: the Linux console's fonts and
   // backgrounds still count.
-  facts.term = term != nullptr ? term : "";
-  if (!forced) facts.terminfo_colours = TerminfoColours(facts.term, TerminfoFolders(environment));
+  facts.term = environment.term;
+  if (!forced) facts.terminfo_colours = TerminfoColours(facts.term, environment.terminfo_folders);
   return facts;
 }
 

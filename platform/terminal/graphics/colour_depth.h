@@ -12,18 +12,18 @@
 // A terminal whose device attributes (asked anyway for its graphics) carry
 // 22, ANSI colour, has at least 16 whatever terminfo says.
 //
-// Terminfo entries are read from the compiled files where ncurses looks:
-// $TERMINFO, ~/.terminfo, $TERMINFO_DIRS (an empty entry the system folder),
-// /etc/terminfo, /lib/terminfo, /usr/share/terminfo; each under a folder
-// named by the first letter, or by its two hex digits.
+// Terminfo entries are read from the compiled files in the folders where
+// ncurses looks (terminal_environment.h), each under a folder named by the
+// entry's first letter, or by its two hex digits. The environment's values
+// come in from the wiring; nothing here reads the environment.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/terminal/graphics/terminal_graphics.h"
+#include "platform/terminal/graphics/terminal_environment.h"
+#include "platform/terminal_graphics.h"
 
 namespace gav {
 
@@ -37,15 +37,13 @@ struct ColourFacts {
 
 TerminalColors ChooseColours(const ColourFacts& facts);
 
-// The folders searched for terminfo files, from the environment.
-std::vector<std::string> TerminfoFolders(const Environment& environment);
-
 // Terminfo's colors for `term`: nullopt when no readable entry is found,
 // -1 when the entry has no colors.
 std::optional<int> TerminfoColours(const std::string& term,
                                    const std::vector<std::string>& folders);
 
-// The facts from the process's environment and terminfo.
-ColourFacts ColourFactsFromEnvironment(std::optional<TerminalColors> forced);
+// The facts from the environment's values and terminfo.
+ColourFacts ColourFactsFor(const TerminalEnvironment& environment,
+                           std::optional<TerminalColors> forced);
 
 }  // namespace gav

@@ -30,8 +30,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/environment.h"
-#include "platform/terminal/graphics/terminal_graphics.h"
+#include "platform/terminal_graphics.h"
 
 namespace gav {
 
