@@ -4,12 +4,16 @@
 
 #include "paper/rendered_page.h"
 #include "platform/cups/cups_printer.h"
+#include "platform/posix/signal_watch.h"
 #include "tools/gavtool/tool_files.h"
 
 namespace gav::tool {
 
 void PrintToQueue(std::span<const std::uint8_t> stream, const std::string& queue,
                   QueueFormat format) {
+  // A server that goes away mid-job is a lost job, reported below, not the
+  // end of gavtool by SIGPIPE.
+  IgnorePipeSignal();
   CupsPrinterOptions options;
   options.queue = queue;
   options.format = format == QueueFormat::kPage ? CupsFormat::kPage : CupsFormat::kEscp;

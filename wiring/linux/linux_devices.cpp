@@ -18,6 +18,7 @@
 #include "wiring/linux/notice_board.h"
 #include "wiring/linux/printer_choice.h"
 #include "wiring/linux/settings.h"
+#include "wiring/linux/signal_start.h"
 #include "wiring/linux/speaker_choice.h"
 
 namespace gav {
@@ -97,7 +98,7 @@ class Bundle : public LinuxDevices {
 std::unique_ptr<LinuxDevices> OpenLinuxDevices() {
   const Settings settings =
       ReadSettings([](const char* name) { return std::getenv(name); }, TerminalSymbolsCheck());
-  WatchSignals();
+  StartSignalWatch();
   return std::make_unique<Bundle>(settings);
 }
 
