@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "paper/escp_preview.h"
+#include "shell/version.h"
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
@@ -22,10 +23,6 @@
 #include "tools/gavtool/print_to_queue.h"
 #include "tools/gavtool/thumbnail.h"
 #include "tools/gavtool/tool_files.h"
-
-#ifndef GAV_VERSION
-#define GAV_VERSION "0"
-#endif
 
 namespace gav::tool {
 namespace {
@@ -505,7 +502,7 @@ int RunGavtool(int argc, char** argv) {
     return kExitSuccess;
   }
   if (command == "--version") {
-    std::printf("gavtool %s\n", GAV_VERSION);
+    std::printf("gavtool %s\n", kVersion);
     return kExitSuccess;
   }
   try {
