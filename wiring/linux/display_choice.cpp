@@ -10,14 +10,16 @@
 #include "platform/headless/record_display.h"
 #include "platform/png/png_writer.h"
 #include "platform/terminal/terminal.h"
+#include "wiring/linux/display_chain.h"
 #include "wiring/linux/key_queue.h"
 #include "wiring/linux/notice_board.h"
-#if GAV_HAVE_WINDOW
+#if GAV_HAVE_TERMINAL_GRAPHICS
 #include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_display.h"
+#endif
+#if GAV_HAVE_WINDOW
 #include "platform/window/window_console.h"
 #include "platform/window/window_display.h"
-#include "wiring/linux/display_chain.h"
 #endif
 
 namespace gav {
@@ -57,22 +59,32 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
     case DisplayKind::kTerminal:
       break;
   }
-#if GAV_HAVE_WINDOW
+#if GAV_HAVE_WINDOW || GAV_HAVE_TERMINAL_GRAPHICS
   std::vector<FallbackDisplay::Choice> choices;
-  const bool window_named = settings.display == DisplayKind::kWindow;
   const bool terminal_named = settings.display == DisplayKind::kTerminal;
+#if GAV_HAVE_WINDOW
+  const bool window_named = settings.display == DisplayKind::kWindow;
   if (window_console != nullptr || WindowIsTheDisplay(settings)) {
     auto window =
         WindowDisplay::Create([&keyboard](KeySource* source) { keyboard.SetSecondSource(source); });
     if (window_console != nullptr) *window_console = std::make_unique<WindowConsole>(*window);
     choices.push_back({"window", std::move(window), window_named});
   }
+#else
+  (void)keyboard;
+  (void)window_console;
+#endif
   if (terminal != nullptr) {
+#if GAV_HAVE_TERMINAL_GRAPHICS
     choices.push_back({"terminal",
                        std::make_unique<TerminalDisplay>(
                            *terminal, settings.terminal_graphics, DefaultPngEncoder(),
                            SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
                        terminal_named});
+#else
+    if (terminal_named)
+      std::fputs("gav: this build has no terminal graphics; nothing is shown\n", stderr);
+#endif
   } else if (terminal_named) {
     std::fputs("gav: GAV_DISPLAY=terminal: there is no terminal; nothing is shown\n", stderr);
   }
@@ -92,7 +104,7 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, Terminal* termi
 }
 
 SymbolsCheck TerminalSymbolsCheck() {
-#if GAV_HAVE_WINDOW
+#if GAV_HAVE_TERMINAL_GRAPHICS
   return CheckSymbols;
 #else
   return nullptr;
