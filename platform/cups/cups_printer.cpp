@@ -2,7 +2,6 @@
 
 #include <cups/cups.h>
 #include <cups/raster.h>
-#include <signal.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -55,23 +54,6 @@ using Response = std::unique_ptr<ipp_t, IppDelete>;
 double Seconds(std::chrono::milliseconds limit) {
   return std::chrono::duration<double>(limit).count();
 }
-
-// A server that has gone would end gav with SIGPIPE on the next write.
-class PipeSignalIgnored {
- public:
-  PipeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &saved_);
-  }
-  ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &saved_, nullptr); }
-  PipeSignalIgnored(const PipeSignalIgnored&) = delete;
-  PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
-
- private:
-  struct sigaction saved_ {};
-};
 
 // A page image is asked to print at its own size; a raw stream leaves the
 // queue its defaults.
@@ -247,7 +229,6 @@ CupsPrinter::~CupsPrinter() {
 
 std::uint8_t CupsPrinter::ReadStatus() {
   if (options_.status) return *options_.status;
-  const PipeSignalIgnored pipe_signal;
   server_ = Server::Connect(options_);
   const std::uint8_t status = QueueStatusByte(server_->report);
   // Only a copy that starts now needs the connection.
@@ -261,7 +242,6 @@ void CupsPrinter::Open() {
   lost_ = false;
   gathered_.clear();
   if (options_.format == PrinterFormat::kPage) return;  // the page goes out at Close
-  const PipeSignalIgnored pipe_signal;
   if (!server_) server_ = Server::Connect(options_);
   lost_ = !server_->StartJob(CUPS_FORMAT_RAW, options_, Scaling::kQueueDefault);
   gathered_.reserve(kDataChunk);
@@ -276,7 +256,6 @@ std::uint8_t CupsPrinter::PrintCharacter(std::uint8_t byte) {
 
 void CupsPrinter::Flush() {
   if (!lost_ && !gathered_.empty()) {
-    const PipeSignalIgnored pipe_signal;
     lost_ = !server_->Write(gathered_.data(), gathered_.size());
   }
   gathered_.clear();
@@ -289,7 +268,6 @@ void CupsPrinter::Close() {
     SendPage();
   } else {
     Flush();
-    const PipeSignalIgnored pipe_signal;
     if (!lost_) lost_ = !server_->FinishJob();
   }
   gathered_.clear();
@@ -300,7 +278,6 @@ void CupsPrinter::Close() {
 void CupsPrinter::SendPage() {
   lost_ = true;
   if (!options_.renderer) return;
-  const PipeSignalIgnored pipe_signal;
   if (!server_) server_ = Server::Connect(options_);
   const RenderedPage page = options_.renderer(gathered_, server_->PageDpi());
   if (!server_->StartJob("image/pwg-raster", options_, Scaling::kNone)) return;

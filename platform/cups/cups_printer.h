@@ -17,6 +17,10 @@
 // queue then reads 08h), and a job whose data the server stops taking is
 // given up after the stall limit. A job that cannot be made, or data that
 // cannot be sent, is lost without notice and gav goes on.
+//
+// A server that has gone makes the next write fail with EPIPE only where the
+// program ignores SIGPIPE, as the signal watch decides for every run; nothing
+// here touches the signal.
 #pragma once
 
 #include <chrono>

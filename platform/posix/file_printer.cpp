@@ -71,10 +71,6 @@ void FilePrinter::Open() {
     line.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     ::tcsetattr(descriptor_, TCSANOW, &line);
   }
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, &saved_pipe_action_);
 }
 
 std::uint8_t FilePrinter::PrintCharacter(std::uint8_t byte) {
@@ -95,7 +91,6 @@ void FilePrinter::Close() {
   }
   ::close(descriptor_);  // not retried on EINTR: the descriptor is gone either way
   descriptor_ = -1;
-  ::sigaction(SIGPIPE, &saved_pipe_action_, nullptr);
 }
 
 bool FilePrinter::WaitWritable(std::chrono::steady_clock::time_point deadline) {

@@ -14,15 +14,14 @@
 // as a printer's lost byte is: a full file system loses the bytes of that
 // write; a device that has gone (EIO, ENODEV, ENXIO, EPIPE) or that takes
 // nothing for the stall limit loses the rest of the copy. A FIFO whose
-// reader has gone gives EPIPE, never SIGPIPE: the signal is ignored while
-// the channel is open.
+// reader has gone gives EPIPE, never SIGPIPE: the signal watch ignores the
+// signal for the whole run (IgnorePipeSignal, platform/posix/signal_watch.h).
 //
 // A terminal line as the printer (a serial printer, a pty) would have its
 // line discipline turn each 0Ah into 0Dh 0Ah inside the graphics data: its
 // output processing is switched off for the copy and given back at Close.
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
 #include <chrono>
@@ -64,7 +63,6 @@ class FilePrinter : public PrinterPort {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
-  struct sigaction saved_pipe_action_ {};
   std::optional<termios> saved_line_;  // a terminal line's mode before the copy
 };
 

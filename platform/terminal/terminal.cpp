@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace gav {
@@ -18,11 +16,8 @@ namespace {
 
 // What the signal handlers reach. The handlers may run at any moment, so the
 // state is plain storage written before the descriptor that publishes it.
-volatile sig_atomic_t break_signalled = 0;
 volatile sig_atomic_t hung_up = 0;
 volatile sig_atomic_t redraw_wanted = 0;
-volatile sig_atomic_t continued = 0;
-int wake_pipe[2] = {-1, -1};
 
 volatile sig_atomic_t active_descriptor = -1;
 termios found_mode{};
@@ -59,13 +54,6 @@ void WriteAllSignalSafe(int descriptor, const char* bytes, std::size_t length) {
   }
 }
 
-void Wake() {
-  if (wake_pipe[1] >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
-  }
-}
-
 // Hands the terminal back as it was found: screen modes left, mode restored.
 void HandBack() {
   const int descriptor = active_descriptor;
@@ -99,80 +87,6 @@ bool TerminalHungUp() {
   return ::poll(&out, 1, 0) < 0 || (out.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void OnBreak(int signal_number) {
-  const int saved_errno = errno;
-  if (signal_number == SIGHUP && TerminalHungUp()) hung_up = 1;
-  break_signalled = 1;
-  Wake();
-  errno = saved_errno;
-}
-
-void OnResize(int) {
-  const int saved_errno = errno;
-  redraw_wanted = 1;
-  Wake();
-  errno = saved_errno;
-}
-
-void Install(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-// A signal the starting process ignored stays ignored, as a shell expects:
-// nohup's SIGHUP, a background job's SIGINT and SIGQUIT.
-void InstallUnlessIgnored(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction found {};
-  if (::sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
-  Install(signal_number, handler, flags);
-}
-
-void OnStop(int) {
-  const int saved_errno = errno;
-  HandBack();
-  // Stop as the default action would; execution goes on here after SIGCONT,
-  // whose handler takes the terminal again.
-  Install(SIGTSTP, SIG_DFL, 0);
-  sigset_t stop_only;
-  sigemptyset(&stop_only);
-  sigaddset(&stop_only, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
-  continued = 0;
-  ::raise(SIGTSTP);
-  Install(SIGTSTP, OnStop, SA_RESTART);
-  // No job-control shell watches a process group that gav leads on its own
-  // (xterm -e gav, ssh -t host gav): the kernel drops the stop, and nobody
-  // would ever continue it. The terminal is taken again at once.
-  if (!continued) {
-    TakeAgain();
-    redraw_wanted = 1;
-    Wake();
-  }
-  errno = saved_errno;
-}
-
-void OnContinue(int) {
-  const int saved_errno = errno;
-  continued = 1;
-  TakeAgain();
-  redraw_wanted = 1;
-  Wake();
-  errno = saved_errno;
-}
-
-void OnFatal(int signal_number) {
-  HandBack();
-  Install(signal_number, SIG_DFL, 0);
-  ::raise(signal_number);
-}
-
-void HandBackAtExit() {
-  HandBack();
-}
-
 termios MakeRaw(const termios& found) {
   termios raw = found;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
@@ -201,41 +115,21 @@ bool Readable(int descriptor, int timeout_ms) {
 
 }  // namespace
 
-void WatchSignals() {
-  static std::atomic<bool> installed{false};
-  if (installed.exchange(true)) return;
-  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
-    InstallUnlessIgnored(signal_number, OnBreak, SA_RESTART);
-  Install(SIGWINCH, OnResize, SA_RESTART);
-  InstallUnlessIgnored(SIGTSTP, OnStop, SA_RESTART);
-  Install(SIGCONT, OnContinue, SA_RESTART);
-  InstallUnlessIgnored(SIGQUIT, OnFatal, SA_RESETHAND);
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    Install(signal_number, OnFatal, SA_RESETHAND);
-  Install(SIGPIPE, SIG_IGN, 0);
-  // A mask inherited from the parent would hold the break back for good.
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGQUIT})
-    sigaddset(&handled, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
-  std::atexit(HandBackAtExit);
+void HandTerminalBack() {
+  HandBack();
 }
 
-bool BreakSignalled() {
-  return break_signalled != 0;
+void TakeTerminalAgain() {
+  TakeAgain();
+  redraw_wanted = 1;
 }
 
-int SignalWakeDescriptor() {
-  return wake_pipe[0];
+void NoteTerminalHangUp() {
+  if (TerminalHungUp()) hung_up = 1;
 }
 
-void DrainSignalWake() {
-  if (wake_pipe[0] < 0) return;
-  char bytes[64];
-  while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
+void RequestTerminalRedraw() {
+  redraw_wanted = 1;
 }
 
 std::unique_ptr<Terminal> Terminal::Open() {
@@ -246,7 +140,6 @@ std::unique_ptr<Terminal> Terminal::Open() {
     ::close(descriptor);
     return nullptr;
   }
-  WatchSignals();
   // Published for the handlers before the descriptor that makes them act.
   found_mode = found;
   raw_mode = MakeRaw(found);

@@ -10,26 +10,19 @@
 // handler restores it before the default action ends the program), and for
 // the time the program is stopped by Ctrl-Z.
 //
-// Process-wide signal handling (installed by WatchSignals, at the latest by
-// Terminal::Open or by the key queue):
-//   SIGINT, SIGTERM, SIGHUP  the break request; a self-pipe wakes a waiting
-//                            key read. A SIGHUP that finds the terminal
-//                            hung up marks it gone: writes to it are
-//                            dropped from then on. One that finds it still
-//                            there (kill -HUP) is a break like SIGTERM.
-//   SIGTSTP                  the terminal's mode and screen are given back,
-//                            the program stops; on SIGCONT raw mode and the
-//                            registered screen modes are taken again and a
-//                            redraw is requested. Where the stop cannot
-//                            happen (a process group no shell watches) they
-//                            are taken again at once.
-//   SIGWINCH                 a redraw is requested.
-//   SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
-//                            mode and screen given back, then the signal's
-//                            default action.
-//   SIGPIPE                  ignored.
-// A signal ignored when the process started (nohup, a background job) stays
-// ignored, the crash signals excepted.
+// The signals themselves are the signal watch's (platform/posix/signal_watch.h),
+// which the wiring starts with the terminal's answers below:
+//   hand back                 on a stop, a crash or quit signal, at exit:
+//                             the registered screen modes left, the mode
+//                             found at open restored.
+//   take again                after the stop (or at once where it cannot
+//                             happen): raw mode and the screen modes taken
+//                             again, a redraw requested.
+//   hang-up                   a SIGHUP that finds the terminal hung up marks
+//                             it gone: writes to it are dropped from then on.
+//                             One that finds it still there (kill -HUP) is a
+//                             break like SIGTERM.
+//   resize                    SIGWINCH: a redraw requested.
 //
 // A redraw request is delivered in normal context, never from a handler: the
 // keyboard's wait calls the handler set by SetRedrawHandler.
@@ -51,15 +44,12 @@
 
 namespace gav {
 
-// Installs the process-wide signal handlers above; later calls do nothing.
-void WatchSignals();
-// True once SIGINT, SIGTERM or SIGHUP has arrived. Nothing clears it: a break
-// request ends the program.
-bool BreakSignalled();
-// Readable whenever a watched signal has arrived since the last
-// DrainSignalWake; poll it beside the terminal while waiting.
-int SignalWakeDescriptor();
-void DrainSignalWake();
+// The terminal's answers to the signal watch, for its SignalHooks. Each is
+// async-signal-safe and leaves the terminal alone while none is open.
+void HandTerminalBack();
+void TakeTerminalAgain();
+void NoteTerminalHangUp();
+void RequestTerminalRedraw();
 
 struct TerminalSize {
   int columns = 0;

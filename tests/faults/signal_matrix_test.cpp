@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/faults/black_stream.h"
+#include "tests/support/build_features.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
@@ -336,6 +337,8 @@ class SignalMatrix : public ::testing::TestWithParam<SignalCase> {
 
 TEST_P(SignalMatrix, EndsAsDefinedAndLeavesTerminalAndFilesAsFound) {
   const SignalCase& c = GetParam();
+  if (c.shown == Shown::kTerminal && !kBuiltWithTerminalGraphics)
+    GTEST_SKIP() << kNeedsTerminalGraphics;
   Start(c);
   ASSERT_TRUE(Reach(c)) << "gav never reached the state: " << Printable(visit_.Session().Output());
   const std::size_t mark = visit_.Session().Output().size();

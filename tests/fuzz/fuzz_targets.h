@@ -1,9 +1,9 @@
 // The fuzz targets, each a function of one input. fuzz_main.cpp makes each
 // one a libFuzzer program; the corpus test runs every stored input through
-// its target in the ordinary builds.
+// its target in the ordinary builds. The targets are the rows of
+// tests/fuzz/targets.txt, which the build makes into fuzz_target_rows.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,27 +12,19 @@ namespace gav::fuzz {
 
 using Target = void (*)(std::span<const std::uint8_t> input);
 
-void FuzzKeyDecoder(std::span<const std::uint8_t> input);
-void FuzzLineInput(std::span<const std::uint8_t> input);
-void FuzzShell(std::span<const std::uint8_t> input);
-void FuzzPreview(std::span<const std::uint8_t> input);
-void FuzzImport(std::span<const std::uint8_t> input);
-void FuzzQueueStatus(std::span<const std::uint8_t> input);
-void FuzzVisibleText(std::span<const std::uint8_t> input);
+#define GAV_FUZZ_TARGET_ROW(name, entry) void entry(std::span<const std::uint8_t> input);
+#include "tests/fuzz/fuzz_target_rows.h"
+#undef GAV_FUZZ_TARGET_ROW
 
 struct NamedTarget {
   std::string_view name;  // also the folder of its corpus, tests/fuzz/corpus/NAME
   Target run;
 };
 
-inline constexpr std::array<NamedTarget, 7> kTargets = {{
-    {"key_decoder", FuzzKeyDecoder},
-    {"line_input", FuzzLineInput},
-    {"shell", FuzzShell},
-    {"preview", FuzzPreview},
-    {"import", FuzzImport},
-    {"queue_status", FuzzQueueStatus},
-    {"visible_text", FuzzVisibleText},
-}};
+inline constexpr NamedTarget kTargets[] = {
+#define GAV_FUZZ_TARGET_ROW(name, entry) {#name, entry},
+#include "tests/fuzz/fuzz_target_rows.h"
+#undef GAV_FUZZ_TARGET_ROW
+};
 
 }  // namespace gav::fuzz

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hardcopy/hard_copy.h"
+#include "platform/posix/signal_watch.h"
 #include "tests/fakes/fakes.h"
 #include "tests/hardcopy/golden_streams.h"
 #include "tests/hardcopy/stream_support.h"
@@ -150,6 +151,8 @@ TEST(FilePrinterFaults, FullFileSystemDropsBytesAndGoesOn) {
 }
 
 TEST(FilePrinterFaults, FifoReaderGoneIsNoSignal) {
+  // The program's decision, as the signal watch makes it for every run.
+  IgnorePipeSignal();
   TempFolder temp{"gav-printer"};
   const std::string path = temp / "fifo";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -166,10 +169,11 @@ TEST(FilePrinterFaults, FifoReaderGoneIsNoSignal) {
 
   ::close(reader);
   Print(printer, Counting(100000));  // EPIPE, never SIGPIPE
+  EXPECT_EQ(printer.PrintCharacter(0x1B), 0x08) << "the rest of the copy is lost";
   printer.Close();
   struct sigaction action {};
   ::sigaction(SIGPIPE, nullptr, &action);
-  EXPECT_EQ(action.sa_handler, SIG_DFL) << "the signal's disposition is given back";
+  EXPECT_EQ(action.sa_handler, SIG_IGN) << "the printer leaves the program's decision alone";
 }
 
 TEST(FilePrinterFaults, StalledPrinterLosesTheRestAfterTheLimit) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/build_features.h"
 #include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
@@ -103,6 +104,7 @@ TEST_F(GavUserEdges, AlertWithNoSoundDeviceShowsOnlyGavsOwnBytes) {
 }
 
 TEST_F(GavUserEdges, NamedDisplayThatFallsBackSaysSoAgainAfterTheTerminalIsBack) {
+  if (!testing::kBuiltWithTerminalGraphics) GTEST_SKIP() << testing::kNeedsTerminalGraphics;
   PtyOptions options = Gav(
       "GREY.PIC",
       {{"GAV_DISPLAY", "window"}, {"GAV_TERMINAL_GRAPHICS", "symbols"}, {"GAV_SPEAKER", "none"}});

@@ -1,6 +1,7 @@
 // Notices go out once when posted and once more when the board goes.
 #include "wiring/linux/notice_board.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -84,9 +85,35 @@ TEST(NoticeBoard, NothingPostedSaysNothing) {
   ::close(pipe_ends[0]);
 }
 
+// A board whose descriptor has been closed (gav started with 2>&-) must not
+// find the user another way: the line is not moved to standard output or
+// standard error, where it would land in whatever took their place.
 TEST(NoticeBoard, ClosedDescriptorLosesTheLineAndGoesOn) {
-  NoticeBoard board(-1);
-  board.Post("lost");  // no crash, no exception
+  int capture[2];
+  ASSERT_EQ(::pipe(capture), 0);
+  ASSERT_EQ(::fcntl(capture[0], F_SETFL, O_NONBLOCK), 0);
+  const int saved_output = ::dup(1);
+  const int saved_error = ::dup(2);
+  ASSERT_GE(saved_output, 0);
+  ASSERT_GE(saved_error, 0);
+  int closed[2];
+  ASSERT_EQ(::pipe(closed), 0);
+  ::close(closed[0]);
+  ::close(closed[1]);
+  ::dup2(capture[1], 1);
+  ::dup2(capture[1], 2);
+  {
+    NoticeBoard board(closed[1]);
+    EXPECT_NO_THROW(board.Post("lost"));
+    EXPECT_NO_THROW(board.Post("lost again"));
+  }
+  ::dup2(saved_output, 1);
+  ::dup2(saved_error, 2);
+  ::close(saved_output);
+  ::close(saved_error);
+  ::close(capture[1]);
+  EXPECT_EQ(ReadAvailable(capture[0]), "");
+  ::close(capture[0]);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "paper/escp_preview.h"
+#include "shell/version.h"
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
@@ -23,10 +24,6 @@
 #include "tools/gavtool/thumbnail.h"
 #include "tools/gavtool/tool_files.h"
 #include "wiring/linux/printer_setting.h"
-
-#ifndef GAV_VERSION
-#define GAV_VERSION "0"
-#endif
 
 namespace gav::tool {
 namespace {
@@ -510,7 +507,7 @@ int RunGavtool(int argc, char** argv) {
     return kExitSuccess;
   }
   if (command == "--version") {
-    std::printf("gavtool %s\n", GAV_VERSION);
+    std::printf("gavtool %s\n", kVersion);
     return kExitSuccess;
   }
   try {

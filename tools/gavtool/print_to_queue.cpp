@@ -4,12 +4,16 @@
 #include <string>
 
 #include "platform/pc/printer_status.h"
+#include "platform/posix/signal_watch.h"
 #include "tools/gavtool/tool_files.h"
 #include "wiring/linux/printer_choice.h"
 
 namespace gav::tool {
 
 void PrintToQueue(std::span<const std::uint8_t> stream, const PrinterSetting& setting) {
+  // A server that goes away mid-job is a lost job, reported below, not the
+  // end of gavtool by SIGPIPE.
+  IgnorePipeSignal();
   const std::string& queue = setting.queue.value_or(std::string());
   const std::string name = queue.empty() ? "the default destination" : "queue " + queue;
   const MadePrinter printer = MakePrinter(setting);

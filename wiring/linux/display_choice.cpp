@@ -1,5 +1,6 @@
 #include "wiring/linux/display_choice.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,15 +9,17 @@
 #include "platform/headless/record_display.h"
 #include "platform/png/png_writer.h"
 #include "platform/terminal/terminal.h"
+#include "wiring/linux/display_chain.h"
 #include "wiring/linux/key_queue.h"
 #include "wiring/linux/notice_board.h"
-#if GAV_HAVE_WINDOW
+#if GAV_HAVE_TERMINAL_GRAPHICS
 #include "platform/terminal/graphics/symbol_frames.h"
 #include "platform/terminal/graphics/terminal_display.h"
 #include "platform/terminal/graphics/terminal_environment.h"
+#endif
+#if GAV_HAVE_WINDOW
 #include "platform/window/window_console.h"
 #include "platform/window/window_display.h"
-#include "wiring/linux/display_chain.h"
 #endif
 
 namespace gav {
@@ -45,17 +48,23 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
     case DisplayKind::kTerminal:
       break;
   }
-#if GAV_HAVE_WINDOW
+#if GAV_HAVE_WINDOW || GAV_HAVE_TERMINAL_GRAPHICS
   std::vector<FallbackDisplay::Choice> choices;
-  const bool window_named = settings.display == DisplayKind::kWindow;
   const bool terminal_named = settings.display == DisplayKind::kTerminal;
+#if GAV_HAVE_WINDOW
+  const bool window_named = settings.display == DisplayKind::kWindow;
   if (window_console != nullptr || WindowIsTheDisplay(settings, desktop)) {
     auto window = WindowDisplay::Create(
         [&keyboard](KeySource* source) { keyboard.SetSecondSource(source); }, desktop);
     if (window_console != nullptr) *window_console = std::make_unique<WindowConsole>(*window);
     choices.push_back({"window", std::move(window), window_named});
   }
+#else
+  (void)keyboard;
+  (void)window_console;
+#endif
   if (terminal != nullptr) {
+#if GAV_HAVE_TERMINAL_GRAPHICS
     // The terminal's own variables (TERM, COLORTERM, TMUX, terminfo's
     // folders), read here once: the terminal display reads no environment.
     const Environment process = [](const char* name) { return std::getenv(name); };
@@ -65,6 +74,9 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
              *terminal, settings.terminal_graphics, ReadTerminalEnvironment(process),
              DefaultPngEncoder(), SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
          terminal_named});
+#else
+    if (terminal_named) notices.Post("this build has no terminal graphics; nothing is shown");
+#endif
   } else if (terminal_named) {
     notices.Post("GAV_DISPLAY=terminal: there is no terminal; nothing is shown");
   }
@@ -84,7 +96,7 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
 }
 
 SymbolsCheck TerminalSymbolsCheck() {
-#if GAV_HAVE_WINDOW
+#if GAV_HAVE_TERMINAL_GRAPHICS
   return CheckSymbols;
 #else
   return nullptr;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/terminal/terminal.h"
+#include "platform/posix/signal_watch.h"
+#include "wiring/linux/signal_start.h"
 
 namespace gav {
 
@@ -18,7 +19,7 @@ bool Usable(const KeySource* source) {
 }  // namespace
 
 KeyQueue::KeyQueue(KeySource* terminal, KeySource* second) : terminal_(terminal), second_(second) {
-  WatchSignals();
+  StartSignalWatch();
 }
 
 void KeyQueue::SetSecondSource(KeySource* source) {

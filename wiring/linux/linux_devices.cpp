@@ -20,6 +20,7 @@
 #include "wiring/linux/notice_board.h"
 #include "wiring/linux/printer_choice.h"
 #include "wiring/linux/settings.h"
+#include "wiring/linux/signal_start.h"
 #include "wiring/linux/speaker_choice.h"
 
 namespace gav {
@@ -100,7 +101,7 @@ std::unique_ptr<LinuxDevices> OpenLinuxDevices() {
   // The environment is read here once; the back ends are handed what it says.
   const Environment environment = [](const char* name) { return std::getenv(name); };
   const Settings settings = ReadSettings(environment, TerminalSymbolsCheck());
-  WatchSignals();
+  StartSignalWatch();
   return std::make_unique<Bundle>(settings, ReadDesktop(environment));
 }
 
