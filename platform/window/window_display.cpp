@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "platform/text_mode/text_mode_pixels.h"
 #include "platform/utf8.h"
-#include "platform/window/text_mode_pixels.h"
 #include "platform/window/x_errors.h"
 
 namespace gav {
@@ -239,7 +239,8 @@ void WindowDisplay::RenderText() {
   int pitch = 0;
   if (SDL_LockTexture(text_texture_, nullptr, &pixels, &pitch) != 0) return;
   cursor_drawn_ = CursorNow();
-  ExpandTextScreen(text_, cursor_drawn_, static_cast<std::uint32_t*>(pixels), pitch);
+  ExpandTextScreen(text_, cursor_drawn_, DotPixels{.lit = kLitPixel, .dark = kDarkPixel},
+                   static_cast<std::uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(text_texture_);
 }
 

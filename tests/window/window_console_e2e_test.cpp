@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/text_font.h"
+#include "platform/text_mode/text_font.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"

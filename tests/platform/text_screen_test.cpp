@@ -1,6 +1,6 @@
-// The window's text mode: the teletype rules of the console on 80 x 25 cells,
-// and the cells as the monitor draws them.
-#include "platform/window/text_screen.h"
+// The monitor's text mode: the teletype rules of the console on 80 x 25
+// cells, and the cells as the monitor draws them.
+#include "platform/text_mode/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/text_font.h"
-#include "platform/window/text_mode_pixels.h"
-#include "platform/window/window_display.h"
+#include "platform/text_mode/text_font.h"
+#include "platform/text_mode/text_mode_pixels.h"
 
 namespace gav {
 namespace {
+
+// The window's white on black, as ARGB8888.
+constexpr std::uint32_t kLitPixel = 0xFFFFFFFFu;
+constexpr std::uint32_t kDarkPixel = 0xFF000000u;
+constexpr DotPixels kWhiteOnBlack{.lit = kLitPixel, .dark = kDarkPixel};
 
 std::string RowText(const TextScreen& screen, int row) {
   std::string text;
@@ -150,8 +154,8 @@ TEST(TextModePixels, CursorIsAnUnderlineInTheLastTwoDotRows) {
   screen.Write("AB");
   std::vector<std::uint32_t> lit(static_cast<std::size_t>(kTextWidth * kTextHeight));
   std::vector<std::uint32_t> dark(lit.size());
-  ExpandTextScreen(screen, CursorPhase::kLit, lit.data(), kTextWidth * 4);
-  ExpandTextScreen(screen, CursorPhase::kDark, dark.data(), kTextWidth * 4);
+  ExpandTextScreen(screen, CursorPhase::kLit, kWhiteOnBlack, lit.data(), kTextWidth * 4);
+  ExpandTextScreen(screen, CursorPhase::kDark, kWhiteOnBlack, dark.data(), kTextWidth * 4);
   for (int y = 0; y < kTextHeight; ++y) {
     for (int x = 0; x < kTextWidth; ++x) {
       const std::size_t at = static_cast<std::size_t>(y * kTextWidth + x);
