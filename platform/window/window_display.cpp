@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "platform/text_mode/cursor_blink.h"
 #include "platform/text_mode/text_mode_pixels.h"
 #include "platform/utf8.h"
 #include "platform/window/x_errors.h"
@@ -229,8 +230,7 @@ void WindowDisplay::DrawText() {
 }
 
 CursorPhase WindowDisplay::CursorNow() const {
-  const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
-  return (elapsed / kBlinkHalfPeriod) % 2 == 0 ? CursorPhase::kLit : CursorPhase::kDark;
+  return CursorPhaseAfter(std::chrono::steady_clock::now() - text_epoch_);
 }
 
 void WindowDisplay::RenderText() {
@@ -247,8 +247,7 @@ void WindowDisplay::RenderText() {
 int WindowDisplay::WaitLimitMs() {
   const int poll_limit = event_descriptor_ >= 0 ? -1 : kPollIntervalMs;
   if (!InTextMode() || text_texture_ == nullptr) return poll_limit;
-  const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
-  const auto next = kBlinkHalfPeriod - elapsed % kBlinkHalfPeriod;
+  const auto next = CursorPhaseLeft(std::chrono::steady_clock::now() - text_epoch_);
   const int blink_limit =
       static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next).count());
   return poll_limit < 0 ? blink_limit : std::min(poll_limit, blink_limit);

@@ -101,8 +101,6 @@ class WindowDisplay : public Display, public KeySource {
   std::uint32_t WindowId() const;
 
   static constexpr int kPollIntervalMs = 20;
-  // The cursor is lit and dark by turns for this long: about 1.9 blinks a second.
-  static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
   static constexpr std::chrono::milliseconds kTextFrameInterval{15};
 
  private:

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/text_mode/cursor_blink.h"
 #include "platform/text_mode/text_font.h"
 #include "platform/text_mode/text_mode_pixels.h"
 
@@ -179,6 +181,30 @@ TEST(TextModePixels, CursorIsAnUnderlineInTheLastTwoDotRows) {
   for (const std::uint8_t row : kTextFont['A']) font_dots += __builtin_popcount(row);
   EXPECT_EQ(lit_dots, font_dots);
   EXPECT_GT(font_dots, 10);
+}
+
+// Lit first, then dark and lit by turns every 267 ms; the time left runs
+// down to the next change.
+TEST(CursorBlink, LitFirstThenByTurnsEvery267Ms) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    milliseconds shown_for;
+    CursorPhase phase;
+    milliseconds left;
+  } cases[] = {
+      {"AtTheStart", milliseconds{0}, CursorPhase::kLit, milliseconds{267}},
+      {"LastMomentOfTheFirstHalf", milliseconds{266}, CursorPhase::kLit, milliseconds{1}},
+      {"SecondHalf", milliseconds{267}, CursorPhase::kDark, milliseconds{267}},
+      {"InsideTheSecondHalf", milliseconds{400}, CursorPhase::kDark, milliseconds{134}},
+      {"ThirdHalf", milliseconds{534}, CursorPhase::kLit, milliseconds{267}},
+      {"AfterTenSeconds", milliseconds{10000}, CursorPhase::kDark, milliseconds{146}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CursorPhaseAfter(row.shown_for), row.phase);
+    EXPECT_EQ(CursorPhaseLeft(row.shown_for), row.left);
+  }
 }
 
 }  // namespace
