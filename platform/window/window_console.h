@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/window/text_screen.h"
+#include "platform/text_mode/text_screen.h"
 #include "platform/window/window_display.h"
 
 namespace gav {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "platform/text_mode/cursor_blink.h"
+#include "platform/text_mode/text_mode_pixels.h"
 #include "platform/utf8.h"
-#include "platform/window/text_mode_pixels.h"
 #include "platform/window/x_errors.h"
 
 namespace gav {
@@ -223,8 +224,7 @@ void WindowDisplay::DrawText() {
 }
 
 CursorPhase WindowDisplay::CursorNow() const {
-  const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
-  return (elapsed / kBlinkHalfPeriod) % 2 == 0 ? CursorPhase::kLit : CursorPhase::kDark;
+  return CursorPhaseAfter(std::chrono::steady_clock::now() - text_epoch_);
 }
 
 void WindowDisplay::RenderText() {
@@ -233,15 +233,15 @@ void WindowDisplay::RenderText() {
   int pitch = 0;
   if (SDL_LockTexture(text_texture_, nullptr, &pixels, &pitch) != 0) return;
   cursor_drawn_ = CursorNow();
-  ExpandTextScreen(text_, cursor_drawn_, static_cast<std::uint32_t*>(pixels), pitch);
+  ExpandTextScreen(text_, cursor_drawn_, DotPixels{.lit = kLitPixel, .dark = kDarkPixel},
+                   static_cast<std::uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(text_texture_);
 }
 
 int WindowDisplay::WaitLimitMs() {
   const int poll_limit = event_descriptor_ >= 0 ? -1 : kPollIntervalMs;
   if (!InTextMode() || text_texture_ == nullptr) return poll_limit;
-  const auto elapsed = std::chrono::steady_clock::now() - text_epoch_;
-  const auto next = kBlinkHalfPeriod - elapsed % kBlinkHalfPeriod;
+  const auto next = CursorPhaseLeft(std::chrono::steady_clock::now() - text_epoch_);
   const int blink_limit =
       static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next).count());
   return poll_limit < 0 ? blink_limit : std::min(poll_limit, blink_limit);

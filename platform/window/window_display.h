@@ -6,7 +6,7 @@
 // program start) and Close destroys it. Once ServeAsConsole is called the
 // window is the whole monitor: it opens at the first text or the first
 // graphics mode, stays for the rest of the run, shows the page while graphics
-// mode is on and the text screen (text_mode_pixels.h) otherwise, with its
+// mode is on and the text screen (platform/text_mode/) otherwise, with its
 // cursor blinking about twice a second. Its title is "gav" in text mode and
 // names the picture in graphics mode.
 //
@@ -37,8 +37,8 @@
 #include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
-#include "platform/window/text_mode_pixels.h"
-#include "platform/window/text_screen.h"
+#include "platform/text_mode/text_mode_pixels.h"
+#include "platform/text_mode/text_screen.h"
 #include "platform/window/window_keys.h"
 
 struct SDL_Window;
@@ -103,8 +103,6 @@ class WindowDisplay : public Display, public KeySource {
   std::uint32_t WindowId() const;
 
   static constexpr int kPollIntervalMs = 20;
-  // The cursor is lit and dark by turns for this long: about 1.9 blinks a second.
-  static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
   static constexpr std::chrono::milliseconds kTextFrameInterval{15};
 
  private:

@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "platform/pc/code_page_437.h"
 #include "platform/pc/scan_codes.h"
 #include "platform/utf8.h"
 
@@ -69,6 +68,11 @@ WindowKey Bytes(std::initializer_list<std::uint8_t> bytes) {
       .bytes = std::vector<std::uint8_t>(bytes), .break_request = false, .handled = true};
 }
 
+// C0, DEL and C1: keys of their own (Esc, Enter ...) or no key at all, never text.
+constexpr bool IsControlCharacter(char32_t code_point) {
+  return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
+}
+
 std::optional<int> LetterIndex(SDL_Keycode keycode) {
   if (keycode >= SDLK_a && keycode <= SDLK_z) return static_cast<int>(keycode - SDLK_a);
   return std::nullopt;
@@ -113,10 +117,9 @@ std::vector<std::uint8_t> MapTextInput(std::string_view utf8) {
     // A byte that starts no well-formed character is skipped alone.
     position += character.length != 0 ? character.length : 1;
     if (character.length == 0) continue;
-    // Control characters are keys of their own, never text.
-    if (character.code_point < 0x20 || character.code_point == 0x7F) continue;
-    const int byte = pc::CodePage437Byte(character.code_point);
-    if (byte >= 0) bytes.push_back(static_cast<std::uint8_t>(byte));
+    if (IsControlCharacter(character.code_point)) continue;
+    const std::string_view encoded = utf8.substr(position - character.length, character.length);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
   return bytes;
 }

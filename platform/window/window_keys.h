@@ -1,10 +1,12 @@
-// Keys typed into the window, as the PC keyboard BIOS reported them.
+// Keys typed into the window, as the keyboard contract (platform/keyboard.h)
+// gives them: the PC keyboard BIOS's codes, characters in UTF-8.
 //
-// A key with a character gives that character's byte; the characters come
-// from SDL's text input, so the keyboard layout decides what a key types
-// ("; < =" and the case of a letter are what the layout gives). Text outside
-// ASCII is given in code page 437 where that page has the character, and is
-// dropped otherwise. An extended key gives 0 and its PC scan code:
+// A key with a character gives that character; the characters come from
+// SDL's text input, so the keyboard layout decides what a key types ("; < ="
+// and the case of a letter are what the layout gives). ASCII is its byte,
+// text outside ASCII its UTF-8 bytes, as the terminal gives it; control
+// characters (C0, DEL, C1) in the text are dropped, being keys of their own.
+// An extended key gives 0 and its PC scan code:
 //
 //   F1..F10  3Bh..44h         Home 47h  Up 48h   PgUp 49h
 //   Left 4Bh  pad 5 4Ch  Right 4Dh   End 4Fh  Down 50h PgDn 51h
@@ -48,7 +50,9 @@ struct WindowKey {
 // modifier state at the press (KMOD_NUM for the keypad).
 WindowKey MapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t modifiers);
 
-// The bytes of a text input event (UTF-8).
+// The key bytes of a text input event: its well-formed characters but the
+// control ones, as UTF-8; a byte that starts no well-formed character is
+// dropped alone.
 std::vector<std::uint8_t> MapTextInput(std::string_view utf8);
 
 // Follows the events of the window and keeps the swallowing state between a

@@ -42,6 +42,7 @@ TEST(Keys, ShowsCharacterAndExtendedCodesUntilCtrlC) {
       {"\x1bOP", "00h 3Bh   F1"},     // F1, SS3 form
       {"\x1b[21~", "00h 44h   F10"},  // F10
       {"\x7f", "08h       Backspace"},
+      {"\xC3\xA9", "C3h       \r\nA9h"},  // é: its UTF-8 bytes, as the window gives them
       {"\x1b"
        "d",
        "00h 20h   Alt+D"},

@@ -1,5 +1,9 @@
 // gavtool keys --window under Xvfb: keys typed into the window, as xdotool
 // types them, are shown with the codes gav reads; Ctrl-C in the window ends it.
+// A character outside ASCII shows as its UTF-8 bytes, one line each, as gav
+// reads them and as gavtool keys shows them from a terminal. (xdotool may
+// lose a character outside its keymap that is the first it types in a call,
+// so an x leads them.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +27,9 @@ TEST(WindowKeys, TypedKeysShownUntilCtrlC) {
       "for i in $(seq 100); do w=$(xdotool search --name 'gavtool keys' 2>/dev/null | head -1); "
       "[ -n \"$w\" ] && break; sleep 0.1; done\n"
       "sleep 0.3; xdotool windowfocus --sync $w 2>/dev/null\n"
-      "xdotool key --window $w a Up F1 ctrl+c 2>/dev/null\n"
+      "xdotool key --window $w a Up F1 2>/dev/null\n"
+      "xdotool type --window $w 'x\xC3\xA9\xE7\x94\xBB' 2>/dev/null\n"  // xé画
+      "xdotool key --window $w ctrl+c 2>/dev/null\n"
       "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
       "kill $pid 2>/dev/null; wait $pid; echo \"rc=$?\" >> " +
       out + "\n";
@@ -32,7 +38,11 @@ TEST(WindowKeys, TypedKeysShownUntilCtrlC) {
             0);
   const std::vector<std::uint8_t> bytes = ReadBytes(out);
   const std::string shown(bytes.begin(), bytes.end());
-  EXPECT_NE(shown.find("61h       'a'\n00h 48h   Up\n00h 3Bh   F1\n"), std::string::npos) << shown;
+  EXPECT_NE(
+      shown.find("61h       'a'\n00h 48h   Up\n00h 3Bh   F1\n"
+                 "78h       'x'\nC3h       \nA9h       \nE7h       \n94h       \nBBh       \n"),
+      std::string::npos)
+      << shown;
   EXPECT_NE(shown.find("rc=0"), std::string::npos) << shown;
 }
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/text_font.h"
+#include "platform/text_mode/text_font.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
@@ -287,6 +287,36 @@ TEST_F(WindowConsole, AnotherFileTypedInTheWindowIsShownThere) {
   EXPECT_EQ(WaitForText(id, {std::string(kMenu), std::string(kClosingHint)}, 2, 0), "");
   ExpectHeldThenExit(id, 0);
   EXPECT_EQ(gav.Stdout(), "");
+  EXPECT_EQ(gav.Stderr(), "");
+}
+
+// Keys outside ASCII reach gav from the window as UTF-8, as from a terminal:
+// a name typed there opens the file of that name. The text mode shows é as
+// its code page 437 glyph (82h) in one cell and 画, which the page lacks, as
+// '?' in the first of its two cells; Backspace takes a 画 off whole.
+// (xdotool may lose a character outside its keymap that is the first it
+// types in a call, so the menu's A leads the name in one call.)
+TEST_F(WindowConsole, NameOutsideAsciiTypedInTheWindowOpensThatFile) {
+  const std::string name = "\xC3\xA9\xE7\x94\xBB.PIC";  // é画.PIC
+  fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "CHART.PIC", folder_ / name);
+  const MonoImage chart = RecordedPage("CHART.PIC");
+  ASSERT_FALSE(chart.lit.empty());
+  Launched& gav = Start({"SCENE.PIC"});
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << gav.Stderr();
+  Keys(id, "Escape");
+  Type(id, "a\xC3\xA9\xE7\x94\xBB\xE7\x94\xBB");  // A, then é画画
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu), "File name : \x82? ? "}, 1, 17), "");
+  Keys(id, "BackSpace");
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu), "File name : \x82? "}, 1, 15), "");
+  Type(id, ".PIC");
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu), "File name : \x82? .PIC"}, 1, 19), "");
+  Keys(id, "Return");
+  EXPECT_EQ(WaitUntilShown(id, {chart}), "");
+  EXPECT_EQ(Title(id), "gav - " + name);
+  Keys(id, "Escape q");
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu), std::string(kClosingHint)}, 2, 0), "");
+  ExpectHeldThenExit(id, 0);
   EXPECT_EQ(gav.Stderr(), "");
 }
 

@@ -125,21 +125,27 @@ const TextCase kTextCases[] = {
     {"LessThanFromTheLayout", "<", {0x3C}},
     {"EqualsSign", "=", {0x3D}},
     {"SeveralCharactersInOrder", "ab;", {'a', 'b', ';'}},
-    {"UmlautInCodePage437", "\xC3\xA4", {0x84}},
-    {"PoundSignInCodePage437", "\xC2\xA3", {0x9C}},
-    {"HalfBlockInCodePage437", "\xE2\x96\x80", {0xDF}},
-    {"NoBreakSpaceIsFFh", "\xC2\xA0", {0xFF}},
-    {"EuroSignNotInThePageIsDropped", "\xE2\x82\xAC", {}},
-    {"EmojiNotInThePageIsDropped", "\xF0\x9F\x98\x80x", {'x'}},
+    // Outside ASCII every character is its UTF-8 bytes, as a terminal sends
+    // them, whether code page 437 has it or not.
+    {"UmlautInCodePage437", "\xC3\xA4", {0xC3, 0xA4}},
+    {"PoundSignInCodePage437", "\xC2\xA3", {0xC2, 0xA3}},
+    {"HalfBlockInCodePage437", "\xE2\x96\x80", {0xE2, 0x96, 0x80}},
+    {"NoBreakSpaceIsItsUtf8", "\xC2\xA0", {0xC2, 0xA0}},
+    {"EuroSignNotInThePageIsKept", "\xE2\x82\xAC", {0xE2, 0x82, 0xAC}},
+    {"WideCharacterIsKept", "\xE7\x94\xBB", {0xE7, 0x94, 0xBB}},
+    {"EmojiNotInThePageIsKept", "\xF0\x9F\x98\x80x", {0xF0, 0x9F, 0x98, 0x80, 'x'}},
+    {"CombiningMarkIsKept", "e\xCC\x81", {'e', 0xCC, 0x81}},
     {"StrayContinuationByteIsDropped", "\x80z", {'z'}},
     {"CutSequenceIsDropped", "\xE2\x96", {}},
     {"OverlongLeadIsDropped", "\xC0\xAFk", {'k'}},
     {"ControlCharacterIsNotText", "\x03\x7F", {}},
+    {"C1ControlIsNotText", "\xC2\x85\xC2\x9Fq", {'q'}},
+    {"SurrogateIsDropped", "\xED\xA0\x80r", {'r'}},
 };
 
 class TextTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(TextTest, GivesCodePage437Bytes) {
+TEST_P(TextTest, GivesUtf8Bytes) {
   EXPECT_EQ(MapTextInput(GetParam().utf8), GetParam().bytes);
 }
 

@@ -1,7 +1,7 @@
-// The text screen's character generator: one glyph of 8 x 14 dots for each
+// The text mode's character generator: one glyph of 8 x 14 dots for each
 // code page 437 byte, the top row first, bit 7 the leftmost dot.
 //
-// The table is made at build time (font/make_text_font.cpp) from the VGA
+// The table is made at build time (tools/make_text_font.cpp) from the VGA
 // console fonts of Debian's console-setup-linux; docs/displays.md names them
 // and their licence.
 #pragma once

@@ -7,6 +7,10 @@
 // below the last one scrolls the screen up by a line. A cell holds the code
 // page 437 byte whose glyph it shows: a control byte its symbol, a UTF-8
 // character the byte of that character, or '?' where the page lacks it.
+//
+// The text mode is the monitor's, not a host's: it knows no window, no pixel
+// format and no clock. A host draws it through text_mode_pixels.h and blinks
+// its cursor itself.
 #pragma once
 
 #include <array>

@@ -4,12 +4,14 @@
 // A cell shows its byte's glyph (text_font.h) in its first eight dot columns;
 // the ninth repeats the eighth for the line-drawing bytes C0h-DFh, so their
 // lines join, and is dark for every other byte. The cursor is an underline
-// across the cell's last two dot rows. A lit dot is white.
+// across the cell's last two dot rows. What colour a lit and a dark dot take
+// is the host's to say (the window's white on black), so each host draws the
+// same dots in its own pixel format.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/window/text_screen.h"
+#include "platform/text_mode/text_screen.h"
 
 namespace gav {
 
@@ -25,9 +27,15 @@ std::uint16_t CellDots(std::uint8_t byte, int dot_row);
 // The blinking cursor's two halves.
 enum class CursorPhase { kDark, kLit };
 
-// Writes the screen as kTextWidth x kTextHeight ARGB8888 pixels (pitch in
-// bytes), with the cursor in its lit phase.
-void ExpandTextScreen(const TextScreen& screen, CursorPhase cursor, std::uint32_t* pixels,
-                      int pitch);
+// The pixel values of a lit and of a dark dot, in the host's pixel format.
+struct DotPixels {
+  std::uint32_t lit;
+  std::uint32_t dark;
+};
+
+// Writes the screen as kTextWidth x kTextHeight pixels (pitch in bytes), the
+// cursor drawn in the phase given.
+void ExpandTextScreen(const TextScreen& screen, CursorPhase cursor, DotPixels colours,
+                      std::uint32_t* pixels, int pitch);
 
 }  // namespace gav

@@ -1,4 +1,4 @@
-#include "platform/window/text_screen.h"
+#include "platform/text_mode/text_screen.h"
 
 #include <algorithm>
 

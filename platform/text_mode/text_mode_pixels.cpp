@@ -1,7 +1,6 @@
-#include "platform/window/text_mode_pixels.h"
+#include "platform/text_mode/text_mode_pixels.h"
 
-#include "platform/window/text_font.h"
-#include "platform/window/window_display.h"
+#include "platform/text_mode/text_font.h"
 
 namespace gav {
 
@@ -12,8 +11,8 @@ std::uint16_t CellDots(std::uint8_t byte, int dot_row) {
   return static_cast<std::uint16_t>(eight << 1 | ninth);
 }
 
-void ExpandTextScreen(const TextScreen& screen, CursorPhase cursor, std::uint32_t* pixels,
-                      int pitch) {
+void ExpandTextScreen(const TextScreen& screen, CursorPhase cursor, DotPixels colours,
+                      std::uint32_t* pixels, int pitch) {
   auto* row_bytes = reinterpret_cast<std::uint8_t*>(pixels);
   for (int y = 0; y < kTextHeight; ++y) {
     auto* line =
@@ -28,7 +27,7 @@ void ExpandTextScreen(const TextScreen& screen, CursorPhase cursor, std::uint32_
       }
       std::uint32_t* cell = line + column * kCellWidth;
       for (int dot = 0; dot < kCellWidth; ++dot) {
-        cell[dot] = (dots >> (kCellWidth - 1 - dot)) & 1u ? kLitPixel : kDarkPixel;
+        cell[dot] = (dots >> (kCellWidth - 1 - dot)) & 1u ? colours.lit : colours.dark;
       }
     }
   }

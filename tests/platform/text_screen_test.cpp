@@ -1,19 +1,25 @@
-// The window's text mode: the teletype rules of the console on 80 x 25 cells,
-// and the cells as the monitor draws them.
-#include "platform/window/text_screen.h"
+// The monitor's text mode: the teletype rules of the console on 80 x 25
+// cells, and the cells as the monitor draws them.
+#include "platform/text_mode/text_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/window/text_font.h"
-#include "platform/window/text_mode_pixels.h"
-#include "platform/window/window_display.h"
+#include "platform/text_mode/cursor_blink.h"
+#include "platform/text_mode/text_font.h"
+#include "platform/text_mode/text_mode_pixels.h"
 
 namespace gav {
 namespace {
+
+// The window's white on black, as ARGB8888.
+constexpr std::uint32_t kLitPixel = 0xFFFFFFFFu;
+constexpr std::uint32_t kDarkPixel = 0xFF000000u;
+constexpr DotPixels kWhiteOnBlack{.lit = kLitPixel, .dark = kDarkPixel};
 
 std::string RowText(const TextScreen& screen, int row) {
   std::string text;
@@ -150,8 +156,8 @@ TEST(TextModePixels, CursorIsAnUnderlineInTheLastTwoDotRows) {
   screen.Write("AB");
   std::vector<std::uint32_t> lit(static_cast<std::size_t>(kTextWidth * kTextHeight));
   std::vector<std::uint32_t> dark(lit.size());
-  ExpandTextScreen(screen, CursorPhase::kLit, lit.data(), kTextWidth * 4);
-  ExpandTextScreen(screen, CursorPhase::kDark, dark.data(), kTextWidth * 4);
+  ExpandTextScreen(screen, CursorPhase::kLit, kWhiteOnBlack, lit.data(), kTextWidth * 4);
+  ExpandTextScreen(screen, CursorPhase::kDark, kWhiteOnBlack, dark.data(), kTextWidth * 4);
   for (int y = 0; y < kTextHeight; ++y) {
     for (int x = 0; x < kTextWidth; ++x) {
       const std::size_t at = static_cast<std::size_t>(y * kTextWidth + x);
@@ -175,6 +181,30 @@ TEST(TextModePixels, CursorIsAnUnderlineInTheLastTwoDotRows) {
   for (const std::uint8_t row : kTextFont['A']) font_dots += __builtin_popcount(row);
   EXPECT_EQ(lit_dots, font_dots);
   EXPECT_GT(font_dots, 10);
+}
+
+// Lit first, then dark and lit by turns every 267 ms; the time left runs
+// down to the next change.
+TEST(CursorBlink, LitFirstThenByTurnsEvery267Ms) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    milliseconds shown_for;
+    CursorPhase phase;
+    milliseconds left;
+  } cases[] = {
+      {"AtTheStart", milliseconds{0}, CursorPhase::kLit, milliseconds{267}},
+      {"LastMomentOfTheFirstHalf", milliseconds{266}, CursorPhase::kLit, milliseconds{1}},
+      {"SecondHalf", milliseconds{267}, CursorPhase::kDark, milliseconds{267}},
+      {"InsideTheSecondHalf", milliseconds{400}, CursorPhase::kDark, milliseconds{134}},
+      {"ThirdHalf", milliseconds{534}, CursorPhase::kLit, milliseconds{267}},
+      {"AfterTenSeconds", milliseconds{10000}, CursorPhase::kDark, milliseconds{146}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CursorPhaseAfter(row.shown_for), row.phase);
+    EXPECT_EQ(CursorPhaseLeft(row.shown_for), row.left);
+  }
 }
 
 }  // namespace

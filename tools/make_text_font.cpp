@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
     fonts.push_back(std::move(*font));
   }
   std::string out =
-      "// Made by platform/window/font/make_text_font.cpp at build time; not to be edited.\n"
-      "#include \"platform/window/text_font.h\"\n\nnamespace gav {\n\n"
+      "// Made by tools/make_text_font.cpp at build time; not to be edited.\n"
+      "#include \"platform/text_mode/text_font.h\"\n\nnamespace gav {\n\n"
       "const std::array<GlyphRows, 256> kTextFont = {{\n";
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t character = gav::pc::kCodePage437[static_cast<std::size_t>(byte)];
