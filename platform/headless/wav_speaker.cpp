@@ -11,11 +11,16 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/planted_links.h"
 #include "platform/write_all.h"
 
 namespace gav {
 
 namespace {
+
+// O_NOFOLLOW: the path opened is the end of its links, checked a moment
+// before; a link put in its place since then fails the open.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
 
 constexpr std::size_t kHeaderBytes = 44;
 // The RIFF sizes are 32-bit: recording stops short of them overflowing.
@@ -35,8 +40,12 @@ void WriteAt(int descriptor, const std::uint8_t* bytes, std::size_t count, off_t
 }  // namespace
 
 WavSpeaker::WavSpeaker(const std::string& path) {
+  const FollowedPath followed = FollowUnplantedLinks(path);
+  if (!followed.planted.empty())
+    throw std::runtime_error("cannot write " + path + ": " + followed.planted +
+                             " is another user's link in a shared folder; it is not followed");
   do {
-    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    descriptor_ = ::open(followed.path.c_str(), kCreateFlags, 0666);
   } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0)
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
