@@ -6,15 +6,18 @@
 // was: a device stays a device, a link a link, an old page an old page.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/faults/black_stream.h"
@@ -96,6 +99,28 @@ TEST_F(OutputFaults, FifoReaderGetsTheWholeStream) {
   struct stat status {};
   ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO was replaced by a file";
+}
+
+// Another writer holding the FIFO's lock (a spooler, another gavtool) is
+// waited for: nothing arrives while it holds the lock, and the whole stream
+// once it lets go.
+TEST_F(OutputFaults, FifoLockedByAnotherWriterIsWaitedFor) {
+  const fs::path fifo = folder_ / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int descriptor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::flock(descriptor, LOCK_EX), 0);
+  ToolRun run;
+  std::thread writer([&] { run = PrintTo(fifo); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::uint8_t byte = 0;
+  const ssize_t early = ::read(descriptor, &byte, 1);
+  EXPECT_LE(early, 0) << "a byte came while the lock was held";
+  ASSERT_EQ(::flock(descriptor, LOCK_UN), 0);
+  QuittingReader reader(descriptor, kBlackMode1Bytes);
+  writer.join();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(reader.Join() == BlackMode1Stream());
 }
 
 TEST_F(OutputFaults, SocketCannotBeOpenedAndStaysASocket) {
