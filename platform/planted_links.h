@@ -7,12 +7,15 @@
 // followed when its owner is neither the user running gav nor the folder's
 // owner. The rule is checked for each link the path names, at any depth,
 // and along the chain of links its last name leads through; a refused path
-// opens nothing. The result names the file at the end of the chain, so the
-// caller opens it with O_NOFOLLOW and a link put there meanwhile fails the
-// open rather than being followed. It does not check links inside a link's
+// opens nothing. The result names the file at the end of the chain, and the
+// caller opens it with `no_follow` among its flags (O_NOFOLLOW), so a link
+// put there meanwhile fails the open rather than being followed. A link of
+// /proc that names no path (/dev/stdout on a pipe: "pipe:[1234]") ends the
+// chain itself, opened as it is. It does not check links inside a link's
 // target folder path, nor hard links.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +24,9 @@
 namespace gav {
 
 struct FollowedPath {
-  std::string path;     // the file at the end of the links, to open with O_NOFOLLOW
-  std::string planted;  // the link that is not followed; empty when none is
+  std::string path;            // the file at the end of the links
+  std::string planted;         // the link that is not followed; empty when none is
+  int no_follow = O_NOFOLLOW;  // for the open's flags: 0 when the end is a link of /proc
 };
 
 namespace planted_links_detail {
@@ -73,6 +77,11 @@ inline FollowedPath FollowUnplantedLinks(const std::string& path) {
       const std::size_t slash = current.rfind('/');
       if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
     }
+    // A link that leads to a file though its text names none is one of /proc's.
+    struct stat through {};
+    struct stat named {};
+    if (::stat(current.c_str(), &through) == 0 && ::lstat(target.c_str(), &named) != 0)
+      return {current, {}, 0};
     current = target;
   }
   return {current, {}};

@@ -18,9 +18,7 @@ namespace gav {
 
 namespace {
 
-// O_NOFOLLOW: the path opened is the end of its links, checked a moment
-// before; a link put in its place since then fails the open.
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY;
 
 constexpr std::size_t kHeaderBytes = 44;
 // The RIFF sizes are 32-bit: recording stops short of them overflowing.
@@ -44,8 +42,10 @@ WavSpeaker::WavSpeaker(const std::string& path) {
   if (!followed.planted.empty())
     throw std::runtime_error("cannot write " + path + ": " + followed.planted +
                              " is another user's link in a shared folder; it is not followed");
+  // no_follow: the path is the end of its links, checked a moment ago; a link
+  // put in its place since then fails the open.
   do {
-    descriptor_ = ::open(followed.path.c_str(), kCreateFlags, 0666);
+    descriptor_ = ::open(followed.path.c_str(), kCreateFlags | followed.no_follow, 0666);
   } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0)
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));

@@ -21,10 +21,7 @@ constexpr std::size_t kDeviceBuffer = 1024;
 
 // O_NONBLOCK: opening a FIFO without a reader fails at once (ENXIO) instead
 // of waiting for one, and a stalled device never blocks a write for ever.
-// O_NOFOLLOW: the path opened is the end of its links, checked a moment
-// before; a link put in its place since then fails the open.
-constexpr int kAppendFlags =
-    O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0666;
 constexpr std::chrono::milliseconds kLockRetry{5};
 
@@ -35,9 +32,11 @@ int OpenForAppending(const std::string& path) {
     errno = EACCES;
     return -1;
   }
+  // no_follow: the path is the end of its links, checked a moment ago; a link
+  // put in its place since then fails the open.
   int descriptor;
   do {
-    descriptor = ::open(followed.path.c_str(), kAppendFlags, kNewFileMode);
+    descriptor = ::open(followed.path.c_str(), kAppendFlags | followed.no_follow, kNewFileMode);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
 }

@@ -3,6 +3,7 @@
 // that give a link or a folder to another user need root and skip without it.
 #include "platform/planted_links.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,8 +93,23 @@ TEST(LinkChains, EndAtTheFileTheLastLinkNames) {
     SCOPED_TRACE(chain.name);
     const FollowedPath followed = FollowUnplantedLinks(chain.start.string());
     EXPECT_EQ(followed.planted, "");
+    EXPECT_EQ(followed.no_follow, O_NOFOLLOW);
     EXPECT_EQ(fs::path(followed.path).lexically_normal(), chain.end.lexically_normal());
   }
+}
+
+// /dev/stdout on a pipe ends at /proc's link, which names no path: it is
+// opened as it is, and not with O_NOFOLLOW, which would refuse it.
+TEST(LinkChains, ProcLinkToAPipeEndsTheChainItself) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string link = "/proc/self/fd/" + std::to_string(ends[1]);
+  const FollowedPath followed = FollowUnplantedLinks(link);
+  EXPECT_EQ(followed.planted, "");
+  EXPECT_EQ(followed.no_follow, 0);
+  EXPECT_TRUE(followed.path.ends_with("/fd/" + std::to_string(ends[1]))) << followed.path;
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 }  // namespace
