@@ -11,11 +11,14 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/planted_links.h"
 #include "platform/write_all.h"
 
 namespace gav {
 
 namespace {
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY;
 
 constexpr std::size_t kHeaderBytes = 44;
 // The RIFF sizes are 32-bit: recording stops short of them overflowing.
@@ -35,8 +38,14 @@ void WriteAt(int descriptor, const std::uint8_t* bytes, std::size_t count, off_t
 }  // namespace
 
 WavSpeaker::WavSpeaker(const std::string& path) {
+  const FollowedPath followed = FollowUnplantedLinks(path);
+  if (!followed.planted.empty())
+    throw std::runtime_error("cannot write " + path + ": " + followed.planted +
+                             " is another user's link in a shared folder; it is not followed");
+  // no_follow: the path is the end of its links, checked a moment ago; a link
+  // put in its place since then fails the open.
   do {
-    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    descriptor_ = ::open(followed.path.c_str(), kCreateFlags | followed.no_follow, 0666);
   } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0)
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));

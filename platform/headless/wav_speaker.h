@@ -8,6 +8,11 @@
 // its length, as only the waits let a real speaker be heard: a tone started
 // and stopped without a wait between leaves nothing.
 //
+// A symbolic link that another user left in a sticky, world-writable folder
+// is not followed (platform/planted_links.h), so no one can have gav
+// truncate a file of theirs choosing; a link the user may follow is, to the
+// file at its end.
+//
 // The file is replaced at construction and its header sizes are brought up
 // to date after every wait, so it is a complete WAV however gav ends. Waits
 // take real time, so the alert lasts as long as with a real speaker. A write

@@ -3,10 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
 #include <utility>
+
+#include "platform/planted_links.h"
 
 namespace gav {
 
@@ -19,13 +23,34 @@ constexpr std::size_t kDeviceBuffer = 1024;
 // of waiting for one, and a stalled device never blocks a write for ever.
 constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0666;
+constexpr std::chrono::milliseconds kLockRetry{5};
 
+// A link another user planted in a shared folder opens nothing: the printer is not there.
 int OpenForAppending(const std::string& path) {
+  const FollowedPath followed = FollowUnplantedLinks(path);
+  if (!followed.planted.empty()) {
+    errno = EACCES;
+    return -1;
+  }
+  // no_follow: the path is the end of its links, checked a moment ago; a link
+  // put in its place since then fails the open.
   int descriptor;
   do {
-    descriptor = ::open(path.c_str(), kAppendFlags, kNewFileMode);
+    descriptor = ::open(followed.path.c_str(), kAppendFlags | followed.no_follow, kNewFileMode);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
+}
+
+// Another gav printing to the same file or device holds the lock for its whole
+// copy. Waiting is bounded by the stall limit, as a printer that takes nothing.
+bool LockForTheCopy(int descriptor, std::chrono::milliseconds stall_limit) {
+  const auto deadline = std::chrono::steady_clock::now() + stall_limit;
+  for (;;) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;  // nothing to lock on: print unlocked
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kLockRetry);
+  }
 }
 
 // Errors after which nothing more will reach the printer.
@@ -63,6 +88,8 @@ void FilePrinter::Open() {
   if (!path_) return;
   descriptor_ = OpenForAppending(*path_);
   if (descriptor_ < 0) return;
+  // Held until Close closes the descriptor: the whole stream lands together.
+  if (!LockForTheCopy(descriptor_, stall_limit_)) lost_ = true;
   struct stat info {};
   if (::fstat(descriptor_, &info) == 0 && S_ISREG(info.st_mode)) capacity_ = kFileBuffer;
   termios line{};

@@ -10,6 +10,15 @@
 // up to 64 KiB for a regular file, 1 KiB for a device or FIFO, about one
 // band, so a printer does not lag far behind the abort test.
 //
+// Each copy holds an exclusive lock (flock) on the file or device from Open
+// to Close, so copies from several gav runs to one printer follow each other
+// whole instead of mixing their pieces. A copy that cannot have the lock
+// within the stall limit is lost, as one to a printer that takes nothing.
+//
+// A symbolic link that another user left in a sticky, world-writable folder
+// is not followed (platform/planted_links.h): the status is 08h, as for a
+// path that cannot be opened.
+//
 // Nothing here stops a hard copy. A byte that cannot be written is dropped,
 // as a printer's lost byte is: a full file system loses the bytes of that
 // write; a device that has gone (EIO, ENODEV, ENXIO, EPIPE) or that takes

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +23,8 @@
 #include "tests/faults/black_stream.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gav_visit.h"
+#include "tests/support/quitting_reader.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/terminal_keys.h"
 
 namespace gav::testing {
@@ -34,62 +35,6 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::string_view kEarlier = "EARLIER\n";
-
-// A small file system of its own, when this machine lets the test mount one.
-class SmallTmpfs {
- public:
-  explicit SmallTmpfs(const fs::path& where) : where_(where) {
-    fs::create_directory(where_);
-    mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~SmallTmpfs() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-};
-
-// Reads a channel's far end in a thread until `limit` bytes have come, then
-// closes it (the reader quits, or the terminal hangs up) unless told to keep it.
-enum class AtLimit { kClose, kKeepOpen };
-
-class QuittingReader {
- public:
-  QuittingReader(int descriptor, std::size_t limit, AtLimit at_limit = AtLimit::kClose)
-      : descriptor_(descriptor) {
-    reader_ = std::thread([this, limit, at_limit] {
-      std::uint8_t chunk[512];
-      // A terminal's master reads EIO while no one has its device open, and a
-      // FIFO reads end of file before its writer comes: both mean "not yet".
-      const auto give_up = Clock::now() + 20s;
-      while (received_.size() < limit && Clock::now() < give_up) {
-        const ssize_t got =
-            ::read(descriptor_, chunk, std::min(sizeof chunk, limit - received_.size()));
-        if (got > 0) {
-          received_.insert(received_.end(), chunk, chunk + got);
-        } else if (got < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
-          break;
-        } else {
-          std::this_thread::sleep_for(1ms);
-        }
-      }
-      if (at_limit == AtLimit::kClose) ::close(descriptor_);
-    });
-  }
-  ~QuittingReader() { Join(); }
-  const Bytes& Join() {
-    if (reader_.joinable()) reader_.join();
-    return received_;
-  }
-
- private:
-  int descriptor_;
-  Bytes received_;
-  std::thread reader_;
-};
 
 class PrinterFaults : public ::testing::Test {
  protected:
@@ -146,7 +91,7 @@ class PrinterFaults : public ::testing::Test {
 };
 
 TEST_F(PrinterFaults, FileSystemFillingUpKeepsTheEarlierBytesAndTheStreamsBeginning) {
-  tmpfs_.emplace(visit_ / "small");
+  tmpfs_.emplace(visit_ / "small", "64k");
   if (!tmpfs_->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
   const fs::path printer = visit_ / "small" / "printer.prn";
   std::ofstream(printer, std::ios::binary) << kEarlier;

@@ -29,17 +29,24 @@ struct ToolRun {
   std::string err;
 };
 
+// Open descriptors to give gavtool as its standard input or output instead of
+// the pipes RunTool reads and writes: a file, /dev/full.
+struct StandardStreams {
+  int input = -1;
+  int output = -1;
+};
+
 // Runs gavtool with the arguments, feeding input on standard input.
 inline ToolRun RunTool(const std::vector<std::string>& arguments,
-                       const std::vector<std::uint8_t>& input = {}) {
+                       const std::vector<std::uint8_t>& input = {}, StandardStreams streams = {}) {
   int to_child[2];
   int from_child[2];
   int errors[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
-    dup2(to_child[0], 0);
-    dup2(from_child[1], 1);
+    dup2(streams.input >= 0 ? streams.input : to_child[0], 0);
+    dup2(streams.output >= 0 ? streams.output : from_child[1], 1);
     dup2(errors[1], 2);
     for (int descriptor :
          {to_child[0], to_child[1], from_child[0], from_child[1], errors[0], errors[1]})

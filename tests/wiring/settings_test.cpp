@@ -236,7 +236,7 @@ const BadSetting kBadSettings[] = {
     {"ColoursAsTermName", "GAV_TERMINAL_COLORS", "256color", "expected"},
     {"ColoursInCapitals", "GAV_TERMINAL_COLORS", "TRUECOLOR", "expected"},
     {"SymbolsUnknownClass", "GAV_TERMINAL_SYMBOLS", "nosuchclass", "nosuchclass"},
-    {"SymbolsEscapeNotEchoed", "GAV_TERMINAL_SYMBOLS", "\x1b[2J", "?[2J"},
+    {"SymbolsEscapeNotEchoed", "GAV_TERMINAL_SYMBOLS", "\x1b[2J", "\\x1b[2J"},
     {"UnknownConsole", "GAV_CONSOLE", "tty", "expected terminal or window"},
     {"StatusOneDigit", "GAV_PRINTER_STATUS", "8", "two hex digits"},
     {"StatusThreeDigits", "GAV_PRINTER_STATUS", "090", "two hex digits"},

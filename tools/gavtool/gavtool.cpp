@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "paper/escp_preview.h"
+#include "platform/escaped_text.h"
 #include "shell/version.h"
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
@@ -144,6 +148,25 @@ constexpr const char* kKeysHelp =
     "                           terminal\n"
     "  --help                   this text\n";
 
+// Standard output that cannot take the help or the version: as for gav, EX_IOERR.
+constexpr int kExitOutputError = 74;
+
+// Every line gavtool writes to standard error: the names in it come from the
+// user's command line and directories, so their control bytes are shown
+// escaped rather than obeyed by the terminal.
+void Complain(const std::string& line) {
+  std::fputs((EscapeControlBytes(line) + "\n").c_str(), stderr);
+}
+
+// The help or version text, which says the run failed when it did not arrive.
+int WriteText(const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return kExitSuccess;
+  const int error = errno == 0 ? EIO : errno;
+  Complain(std::string("gavtool: standard output: ") + std::strerror(error));
+  return kExitOutputError;
+}
+
 // Thrown for a wrong command line.
 struct UsageError {
   std::string message;
@@ -234,14 +257,17 @@ std::string OutputName(const std::string& path) {
   return path == kStandardStream ? "standard output" : path;
 }
 
-void WriteImage(const std::string& path, const GreyImage& image, ImageFormat format) {
-  std::vector<std::uint8_t> bytes;
+std::vector<std::uint8_t> EncodedImage(const std::string& path, const GreyImage& image,
+                                       ImageFormat format) {
   try {
-    bytes = EncodeImage(image, format);
+    return EncodeImage(image, format);
   } catch (const ToolError& error) {
     throw ToolError(OutputName(path) + ": " + error.what());
   }
-  WriteWholeFile(path, bytes);
+}
+
+void WriteImage(const std::string& path, const GreyImage& image, ImageFormat format) {
+  WriteWholeFile(path, EncodedImage(path, image, format));
 }
 
 int NumberIn(const std::string& text, int low, int high, const std::string& what) {
@@ -382,14 +408,18 @@ int Preview(const CommandLine& line) {
     page = NumberIn(value->second, 1, kMaxPages, "--page");
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
+  // A folder's name would become its pages' names' start: "dir/" as dir/-1, dir/-2 ...
+  std::error_code ignored;
+  if (output.empty() || output.ends_with('/') || std::filesystem::is_directory(output, ignored))
+    throw UsageError{"OUT.png must name a file, not " +
+                     (output.empty() ? std::string("an empty name") : "the folder " + output)};
   const ImageFormat format = FormatFor(line, output);
   RefuseOutput(input, output);
   const std::vector<std::uint8_t> stream = ReadWholeFile(input);
   const PrintedStream printed = SurveyEscp(stream);
   if (!line.flags.contains("--quiet")) {
     for (const PreviewWarning& warning : printed.warnings)
-      std::fprintf(stderr, "gavtool: preview: %s: %s\n", InputName(input).c_str(),
-                   WarningLine(warning).c_str());
+      Complain("gavtool: preview: " + InputName(input) + ": " + WarningLine(warning));
   }
   if (!printed.graphics)
     throw ToolError(InputName(input) +
@@ -411,9 +441,15 @@ int Preview(const CommandLine& line) {
     names.push_back(PageFileName(output, number));
     RefuseSameFile(input, names.back());
   }
-  for (int number = 1; number <= printed.pages; ++number)
-    WriteImage(names[static_cast<std::size_t>(number - 1)], RenderPreviewPage(stream, dpi, number),
-               format);
+  // Every page is ready before any is put in place: a failure leaves the
+  // earlier run's pages as they were, never a mixture of two runs.
+  std::vector<PendingOutput> pages_ready;
+  for (int number = 1; number <= printed.pages; ++number) {
+    const std::string& name = names[static_cast<std::size_t>(number - 1)];
+    pages_ready.emplace_back(name,
+                             EncodedImage(name, RenderPreviewPage(stream, dpi, number), format));
+  }
+  for (PendingOutput& page_file : pages_ready) page_file.Commit();
   return kExitSuccess;
 }
 
@@ -484,10 +520,7 @@ const std::vector<Subcommand>& Subcommands() {
 
 int RunSubcommand(const Subcommand& subcommand, const std::vector<std::string>& words) {
   const CommandLine line = Parse(words, subcommand.options);
-  if (line.help) {
-    std::fputs(subcommand.help, stdout);
-    return kExitSuccess;
-  }
+  if (line.help) return WriteText(subcommand.help);
   NeedFiles(line, subcommand.file_count, subcommand.file_names);
   return subcommand.run(line);
 }
@@ -502,29 +535,23 @@ int RunGavtool(int argc, char** argv) {
   }
   const std::string command = words.front();
   words.erase(words.begin());
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kMainHelp, stdout);
-    return kExitSuccess;
-  }
-  if (command == "--version") {
-    std::printf("gavtool %s\n", kVersion);
-    return kExitSuccess;
-  }
+  if (command == "--help" || command == "-h" || command == "help") return WriteText(kMainHelp);
+  if (command == "--version") return WriteText(std::string("gavtool ") + kVersion + "\n");
   try {
     for (const Subcommand& subcommand : Subcommands()) {
       if (subcommand.name == command) return RunSubcommand(subcommand, words);
     }
-    std::fprintf(stderr, "gavtool: unknown command %s (see gavtool --help)\n", command.c_str());
+    Complain("gavtool: unknown command " + command + " (see gavtool --help)");
     return kExitUsage;
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "gavtool: %s: %s (see gavtool %s --help)\n", command.c_str(),
-                 error.message.c_str(), command.c_str());
+    Complain("gavtool: " + command + ": " + error.message + " (see gavtool " + command +
+             " --help)");
     return kExitUsage;
   } catch (const ToolError& error) {
-    std::fprintf(stderr, "gavtool: %s: %s\n", command.c_str(), error.what());
+    Complain("gavtool: " + command + ": " + error.what());
     return kExitFailure;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "gavtool: %s: out of memory\n", command.c_str());
+    Complain("gavtool: " + command + ": out of memory");
     return kExitFailure;
   }
 }

@@ -1,12 +1,17 @@
 #include "tools/gavtool/tool_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/planted_links.h"
 
 namespace gav::tool {
 namespace {
@@ -94,38 +99,60 @@ std::size_t FileSource::Read(std::uint8_t* out, std::size_t count) {
   }
 }
 
-void RefuseSameFile(const std::string& input, const std::string& output) {
-  if (input == kStandardStream || output == kStandardStream) return;
-  struct stat input_status {};
-  struct stat output_status {};
-  if (stat(input.c_str(), &input_status) != 0) return;
-  if (stat(output.c_str(), &output_status) != 0) return;
-  if (input_status.st_dev == output_status.st_dev && input_status.st_ino == output_status.st_ino)
-    throw ToolError(output + ": is the input file; refusing to overwrite it");
+namespace {
+
+// The status of a named file, or of the standard stream "-" stands for when
+// it is a regular file: a pipe or a terminal is never the same file as an
+// output, whatever its inode.
+std::optional<struct stat> FileStatus(const std::string& path, int standard_descriptor) {
+  struct stat status {};
+  if (path == kStandardStream) {
+    if (fstat(standard_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return status;
+  }
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return status;
 }
 
-void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path == kStandardStream) {
-    if (!WriteAll(STDOUT_FILENO, bytes)) throw ToolError("standard output: " + Reason());
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void RefuseSameFile(const std::string& input, const std::string& output) {
+  const std::optional<struct stat> input_status = FileStatus(input, STDIN_FILENO);
+  const std::optional<struct stat> output_status = FileStatus(output, STDOUT_FILENO);
+  if (!input_status || !output_status) return;
+  if (input_status->st_dev == output_status->st_dev &&
+      input_status->st_ino == output_status->st_ino) {
+    const std::string name = output == kStandardStream ? "standard output" : output;
+    throw ToolError(name + ": is the input file; refusing to overwrite it");
+  }
+}
+
+PendingOutput::PendingOutput(const std::string& path, std::span<const std::uint8_t> bytes)
+    : path_(path), target_(FollowUnplantedLinks(path).path) {
+  struct stat target {};
+  const bool exists = stat(target_.c_str(), &target) == 0;
+  if (exists && S_ISDIR(target.st_mode)) throw ToolError(path_ + ": is a directory");
+  if (exists && !S_ISREG(target.st_mode)) {
+    direct_ = true;
+    held_.assign(bytes.begin(), bytes.end());
     return;
   }
-  struct stat target {};
-  if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-    throw ToolError(path + ": is a directory");
   // The temporary file sits beside the target, so the rename stays on one file system.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = folder + "." + base + ".XXXXXX";
+  const std::string folder = FolderOf(target_);
+  std::string temporary = folder + "." + target_.substr(folder.size()) + ".XXXXXX";
   const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) throw ToolError(path + ": " + Reason());
+  if (descriptor < 0) throw ToolError(path_ + ": " + Reason());
   bool written = WriteAll(descriptor, bytes);
   std::string reason = written ? std::string() : Reason();
   // A new file gets the usual permissions (0666 less the umask) rather than mkostemp's 0600.
   const mode_t mask = umask(0);
   umask(mask);
-  const mode_t mode =
-      (stat(path.c_str(), &target) == 0) ? (target.st_mode & 07777) : (0666 & ~mask);
+  const mode_t mode = exists ? (target.st_mode & 07777) : (0666 & ~mask);
   if (written && fchmod(descriptor, mode) != 0) {
     written = false;
     reason = Reason();
@@ -134,14 +161,62 @@ void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
     written = false;
     reason = Reason();
   }
-  if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!written) {
+    unlink(temporary.c_str());
+    throw ToolError(path_ + ": " + reason);
+  }
+  temporary_ = std::move(temporary);
+}
+
+PendingOutput::PendingOutput(PendingOutput&& other) noexcept
+    : path_(std::move(other.path_)),
+      target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, std::string())),
+      held_(std::move(other.held_)),
+      direct_(other.direct_) {}
+
+PendingOutput::~PendingOutput() {
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+void PendingOutput::Commit() {
+  if (!direct_) {
+    if (temporary_.empty()) return;
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) throw ToolError(path_ + ": " + Reason());
+    temporary_.clear();
+    return;
+  }
+  // A device or FIFO is written where it is, never truncated; a FIFO waits here for its reader.
+  const int descriptor = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) throw ToolError(path_ + ": " + Reason());
+  // Held until the descriptor closes: a second writer's stream waits for this one's end.
+  bool written = true;
+  while (flock(descriptor, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    written = errno == EINVAL || errno == EOPNOTSUPP;  // nothing to lock on, e.g. a socket
+    break;
+  }
+  std::string reason = written ? std::string() : Reason();
+  if (written && !WriteAll(descriptor, held_)) {
     written = false;
     reason = Reason();
   }
-  if (!written) {
-    unlink(temporary.c_str());
-    throw ToolError(path + ": " + reason);
+  if (close(descriptor) != 0 && written) {
+    written = false;
+    reason = Reason();
   }
+  if (!written) throw ToolError(path_ + ": " + reason);
+  held_.clear();
+  direct_ = false;
+}
+
+void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (path == kStandardStream) {
+    if (!WriteAll(STDOUT_FILENO, bytes)) throw ToolError("standard output: " + Reason());
+    return;
+  }
+  PendingOutput output(path, bytes);
+  output.Commit();
 }
 
 }  // namespace gav::tool

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/escaped_text.h"
 #include "platform/write_all.h"
 #include "shell/command_line.h"
 #include "shell/gav.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     auto globals = std::make_unique<gav::Globals>();
     return devices->Finish(gav::RunGav(FirstArgument(argc, argv), *globals, devices->All()));
   } catch (const gav::SettingError& error) {
-    std::fprintf(stderr, "gav: %s\n", error.message.c_str());
+    // The message quotes the setting's value, which may hold any byte.
+    std::fprintf(stderr, "gav: %s\n", gav::EscapeControlBytes(error.message).c_str());
     return kUsageError;
   }
 }

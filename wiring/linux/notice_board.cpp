@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/escaped_text.h"
 #include "platform/write_all.h"
 
 namespace gav {
@@ -18,7 +19,7 @@ void NoticeBoard::Post(std::string_view notice) {
 
 void WriteNotice(int descriptor, std::string_view notice) {
   std::string line = "gav: ";
-  line += notice;
+  line += EscapeControlBytes(notice);  // a notice may name a file or a setting's value
   line += '\n';
   static_cast<void>(WriteAll(descriptor, line));
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/escaped_text.h"
 #include "wiring/linux/linux_devices.h"
 #include "wiring/linux/setting_words.h"
 
@@ -21,10 +22,7 @@ namespace {
   std::string message(variable);
   message += "=";
   // The value is echoed for the user; control characters would reach the terminal as sequences.
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    message += (byte < 0x20 || byte == 0x7F) ? '?' : c;
-  }
+  message += EscapeControlBytes(value);
   message += ": ";
   message += why;
   throw SettingError{message};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/escaped_text.h"
 #include "platform/window/x_errors.h"
 #include "tools/gavtool/gavtool.h"
 
@@ -93,6 +94,9 @@ int WindowKeys(const char*& problem) {
 int main() {
   const char* problem = nullptr;
   const int code = gav::tool::WindowKeys(problem);
-  if (problem != nullptr) std::fprintf(stderr, "gavtool: keys: no window: %s\n", problem);
+  // The library's reason may quote the display's name, which comes from the environment.
+  if (problem != nullptr)
+    std::fprintf(stderr, "gavtool: keys: no window: %s\n",
+                 gav::EscapeControlBytes(problem).c_str());
   return code;
 }
