@@ -4,7 +4,6 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -13,28 +12,14 @@
 #include "platform/utf8.h"
 #include "platform/window/text_mode_pixels.h"
 #include "platform/window/x_errors.h"
+#include "view/dot_expansion.h"
+#include "view/screen_fit.h"
 
 namespace gav {
 namespace {
 
 constexpr int kFirstWidth = 720;  // one window pixel a dot across
-constexpr int kFirstHeight = kFirstWidth * kScreenAspectHeight / kScreenAspectWidth;
-static_assert(kFirstHeight == 540);
-
-// Eight pixels for each byte of a scan line, bit 7 the leftmost.
-using ByteExpansion = std::array<std::array<std::uint32_t, 8>, 256>;
-constexpr ByteExpansion MakeByteExpansion() {
-  ByteExpansion table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const std::uint8_t line_byte = static_cast<std::uint8_t>(byte);
-    for (int dot = 0; dot < 8; ++dot) {
-      table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(dot)] =
-          LineDotLit(&line_byte, dot) ? kLitPixel : kDarkPixel;
-    }
-  }
-  return table;
-}
-constexpr ByteExpansion kByteExpansion = MakeByteExpansion();
+constexpr int kFirstHeight = kScreenHeightAtPageWidth;
 
 std::string SdlFailure(const char* what) {
   std::string reason = what;
@@ -83,15 +68,11 @@ int WindowEventDescriptor(SDL_Window* window) {
 
 WindowRect LetterboxRect(int width, int height) {
   if (width <= 0 || height <= 0) return {};
+  const FittedSize fitted = FitScreenShape(width, height);
   WindowRect rect;
-  if (static_cast<long>(width) * kScreenAspectHeight <=
-      static_cast<long>(height) * kScreenAspectWidth) {
-    rect.width = width;
-    rect.height = std::max(1, width * kScreenAspectHeight / kScreenAspectWidth);
-  } else {
-    rect.height = height;
-    rect.width = std::max(1, height * kScreenAspectWidth / kScreenAspectHeight);
-  }
+  // A window too small for the shape still shows the page in a pixel.
+  rect.width = std::max(1, fitted.width);
+  rect.height = std::max(1, fitted.height);
   rect.x = (width - rect.width) / 2;
   rect.y = (height - rect.height) / 2;
   return rect;
@@ -108,11 +89,7 @@ void ExpandPage(const HerculesPage& page, std::uint32_t* pixels, int pitch) {
   for (int line = 0; line < kPageHeight; ++line) {
     auto* row =
         reinterpret_cast<std::uint32_t*>(row_bytes + static_cast<std::ptrdiff_t>(line) * pitch);
-    const std::uint8_t* source = page.data() + LineOffset(line);
-    for (int column = 0; column < kLineBytes; ++column) {
-      const auto& eight = kByteExpansion[source[column]];
-      std::copy(eight.begin(), eight.end(), row + 8 * column);
-    }
+    ExpandLine<std::uint32_t, kLitPixel, kDarkPixel>(page.data() + LineOffset(line), row);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "picture/picture.h"
 #include "platform/pc/page.h"
 #include "tools/gavtool/image_codec.h"
+#include "view/screen_fit.h"
 
 namespace gav::tool {
 
@@ -26,8 +27,7 @@ struct ExportOptions {
   DotShape dots = DotShape::kMonitor;
 };
 
-// The page on a 4:3 screen one pixel a dot across: 720 x 540.
-inline constexpr int kMonitorHeight = kPageWidth * kScreenAspectHeight / kScreenAspectWidth;
+inline constexpr int kMonitorHeight = kScreenHeightAtPageWidth;
 
 GreyImage PictureImage(const Picture& picture);
 GreyImage PageImage(const HerculesPage& page, DotShape dots);
