@@ -22,8 +22,8 @@ enum class DotShape { kMonitor, kSquare };
 
 struct ExportOptions {
   ExportView view = ExportView::kPicture;
-  int window_x = 0;  // 0..77, the window view's origin column
-  int window_y = 0;  // 0..82, its origin row
+  int window_x = 0;  // 0 to kWindowViewOrigins.last_x, the window view's origin column
+  int window_y = 0;  // 0 to kWindowViewOrigins.last_y, its origin row
   DotShape dots = DotShape::kMonitor;
 };
 
