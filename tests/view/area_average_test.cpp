@@ -13,16 +13,9 @@
 namespace gav {
 namespace {
 
+using testing::Columns;
 using testing::Light;
 using testing::NoisePage;
-
-HerculesPage Columns(int period) {
-  HerculesPage page{};
-  for (int line = 0; line < kPageHeight; ++line) {
-    for (int x = 0; x < kPageWidth; x += period) Light(page, x, line);
-  }
-  return page;
-}
 
 HerculesPage EvenLines() {
   HerculesPage page{};

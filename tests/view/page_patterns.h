@@ -1,5 +1,5 @@
 // Pages to draw from in the tests of the page's pixels: single dots lit by
-// hand, and noise from a seed.
+// hand, every n-th column lit, and noise from a seed.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,14 @@ namespace gav::testing {
 inline void Light(HerculesPage& page, int x, int line) {
   page[LineOffset(line) + static_cast<std::size_t>(x / 8)] |=
       static_cast<std::uint8_t>(0x80 >> (x % 8));
+}
+
+inline HerculesPage Columns(int period) {
+  HerculesPage page{};
+  for (int line = 0; line < kPageHeight; ++line) {
+    for (int x = 0; x < kPageWidth; x += period) Light(page, x, line);
+  }
+  return page;
 }
 
 inline HerculesPage NoisePage(unsigned seed) {

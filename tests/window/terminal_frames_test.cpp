@@ -20,6 +20,7 @@
 namespace gav {
 namespace {
 
+using testing::Columns;
 using testing::NoisePage;
 
 using testing::MonoImage;
@@ -127,27 +128,47 @@ TEST(SixelEncoder, DecodesBackToTheBitmap) {
 
 // At a shrinking size the frame is the page averaged: 640 x 480 (an 80 x 24
 // terminal of 8 x 16 cells) averages the width and repeats lines, 400 x 300
-// averages both.
+// averages both. Every second column lit gives greys worked out by hand:
+// at 640 wide a pixel is 1.125 dots, so pixel 0 covers a lit dot (8/9) and
+// pixel 1 a quarter of the next lit one (2/9), pixel 2 the three quarters
+// left of it (2/3); at 400 wide each 1.8 dots hold exactly one lit dot (5/9).
 TEST(SixelEncoder, ShrunkFrameDecodesToThePageAveraged) {
   SixelEncoder encoder;
-  const HerculesPage page = testing::SceneFullView();
-  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{400, 300}}) {
-    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    const std::string frame = encoder.Encode(AveragePage(page, width, height, Growing::kWholeDots));
-    EXPECT_EQ(frame.rfind("\033Pq\"1;1;" + std::to_string(width) + ";" + std::to_string(height), 0),
+  const HerculesPage scene = testing::SceneFullView();
+  const HerculesPage every_second = Columns(2);
+  const struct {
+    int width, height;
+    std::vector<double> first_pixels;  // of row 0, of every second column lit
+  } cases[] = {{640, 480, {8.0 / 9, 2.0 / 9, 2.0 / 3}}, {400, 300, {5.0 / 9, 5.0 / 9, 5.0 / 9}}};
+  // Sixteen levels: at most 1/30 off a pixel, about half that on average.
+  constexpr double kLevelError = 1.0 / 30 + 0.01;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+    const GreyImage averaged = AveragePage(scene, row.width, row.height, Growing::kWholeDots);
+    const std::string frame = encoder.Encode(averaged);
+    EXPECT_EQ(frame.rfind(
+                  "\033Pq\"1;1;" + std::to_string(row.width) + ";" + std::to_string(row.height), 0),
               0u);
     const auto decoded =
         testing::ReadGreysWithImageMagick("sixel:" + TemporaryFile("grey.six", frame));
     ASSERT_TRUE(decoded.has_value());
-    const testing::Greys expected =
-        testing::ExpectedGreys(page, width, height, testing::Expect::kDotUnderCentre);
-    // Sixteen levels: at most 1/30 off a pixel, about half that on average.
+    const testing::Greys expected = testing::GreysOf(averaged);
     EXPECT_LT(testing::MeanDifference(*decoded, expected), 0.025);
     double worst = 0;
     for (std::size_t index = 0; index < expected.value.size(); ++index) {
       worst = std::max(worst, std::abs(decoded->value[index] - expected.value[index]));
     }
-    EXPECT_LE(worst, 1.0 / 30 + 0.01);
+    EXPECT_LE(worst, kLevelError);
+
+    const auto columns = testing::ReadGreysWithImageMagick(
+        "sixel:" +
+        TemporaryFile("columns.six", encoder.Encode(AveragePage(every_second, row.width, row.height,
+                                                                Growing::kWholeDots))));
+    ASSERT_TRUE(columns.has_value());
+    for (std::size_t x = 0; x < row.first_pixels.size(); ++x) {
+      EXPECT_NEAR(columns->At(static_cast<int>(x), 0), row.first_pixels[x], kLevelError)
+          << "x " << x;
+    }
   }
 }
 
@@ -187,6 +208,17 @@ std::string Unbase64(const std::string& text) {
     }
   }
   return out;
+}
+
+// The data of every chunk of the transmission, joined.
+std::string PngPayload(const std::string& commands) {
+  std::string payload;
+  for (std::size_t position = commands.find("\033_Ga=T"); position != std::string::npos;
+       position = commands.find("\033_G", position + 1)) {
+    const std::size_t semicolon = commands.find(';', position);
+    payload += commands.substr(semicolon + 1, commands.find("\033\\", position) - semicolon - 1);
+  }
+  return payload;
 }
 
 TEST(EncodeKitty, ChunkedPngThatDecodesToTheBitmap) {
@@ -233,22 +265,24 @@ TEST(EncodeKitty, ShrunkFrameIsAnEightBitGreyPngOfTheAveragedPage) {
   const HerculesPage page = testing::SceneFullView();
   const GreyImage image = AveragePage(page, 640, 480, Growing::kWholeDots);
   const std::string commands = EncodeKitty(image, 4751, DefaultPngEncoder());
-  std::string payload;
-  for (std::size_t position = commands.find("\033_Ga=T"); position != std::string::npos;
-       position = commands.find("\033_G", position + 1)) {
-    const std::size_t semicolon = commands.find(';', position);
-    payload += commands.substr(semicolon + 1, commands.find("\033\\", position) - semicolon - 1);
-  }
-  const std::string png = Unbase64(payload);
+  const std::string png = Unbase64(PngPayload(commands));
   ASSERT_EQ(png.substr(1, 3), "PNG");
   // IHDR: width, height, then bit depth 8 and colour type 0 (grey).
   EXPECT_EQ(static_cast<int>(png[24]), 8);
   EXPECT_EQ(static_cast<int>(png[25]), 0);
   const auto decoded = testing::ReadGreysWithImageMagick(TemporaryFile("grey.png", png));
   ASSERT_TRUE(decoded.has_value());
-  EXPECT_LT(testing::MeanDifference(
-                *decoded, testing::ExpectedGreys(page, 640, 480, testing::Expect::kDotUnderCentre)),
-            0.003);
+  EXPECT_LT(testing::MeanDifference(*decoded, testing::GreysOf(image)), 0.003);
+  // Every second column lit, 1.125 dots a pixel: 8/9, 2/9, 2/3 of white,
+  // each rounded to the nearest of 256 greys.
+  const std::string columns = Unbase64(PngPayload(EncodeKitty(
+      AveragePage(Columns(2), 640, 480, Growing::kWholeDots), 4751, DefaultPngEncoder())));
+  const auto columns_decoded =
+      testing::ReadGreysWithImageMagick(TemporaryFile("columns.png", columns));
+  ASSERT_TRUE(columns_decoded.has_value());
+  EXPECT_DOUBLE_EQ(columns_decoded->At(0, 0), 227 / 255.0);
+  EXPECT_DOUBLE_EQ(columns_decoded->At(1, 0), 57 / 255.0);
+  EXPECT_DOUBLE_EQ(columns_decoded->At(2, 479), 170 / 255.0);
 }
 
 // ------------------------------------------------------------ answers
