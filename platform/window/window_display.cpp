@@ -12,6 +12,7 @@
 #include "platform/utf8.h"
 #include "platform/window/text_mode_pixels.h"
 #include "platform/window/x_errors.h"
+#include "view/area_average.h"
 #include "view/dot_expansion.h"
 #include "view/screen_fit.h"
 
@@ -20,6 +21,12 @@ namespace {
 
 constexpr int kFirstWidth = 720;  // one window pixel a dot across
 constexpr int kFirstHeight = kScreenHeightAtPageWidth;
+
+// A grey of a page averaged into fewer pixels than dots, opaque.
+constexpr std::uint32_t GreyPixel(std::uint8_t grey) {
+  return kDarkPixel | static_cast<std::uint32_t>(grey) * 0x010101u;
+}
+static_assert(GreyPixel(255) == kLitPixel && GreyPixel(0) == kDarkPixel);
 
 std::string SdlFailure(const char* what) {
   std::string reason = what;
@@ -238,6 +245,7 @@ void WindowDisplay::Present(const HerculesPage& page) {
   if (window_ == nullptr) return;
   page_ = page;
   page_shown_ = true;
+  averaged_current_ = false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
@@ -257,9 +265,43 @@ void WindowDisplay::Draw() {
   if (shown != nullptr) {
     const WindowRect area = LetterboxRect(width, height);
     const SDL_Rect target{area.x, area.y, area.width, area.height};
+    if (shown == texture_ && ShrinksPage(area.width, area.height)) {
+      SDL_Texture* averaged = AveragedTexture(area.width, area.height);
+      if (averaged != nullptr) shown = averaged;
+    }
     SDL_RenderCopy(renderer_, shown, nullptr, &target);
   }
   SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* WindowDisplay::AveragedTexture(int width, int height) {
+  if (averaged_texture_ != nullptr && averaged_width_ == width && averaged_height_ == height &&
+      averaged_current_) {
+    return averaged_texture_;
+  }
+  if (averaged_texture_ == nullptr || averaged_width_ != width || averaged_height_ != height) {
+    if (averaged_texture_ != nullptr) SDL_DestroyTexture(averaged_texture_);
+    averaged_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
+    averaged_width_ = width;
+    averaged_height_ = height;
+  }
+  averaged_current_ = false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (averaged_texture_ == nullptr ||
+      SDL_LockTexture(averaged_texture_, nullptr, &pixels, &pitch) != 0) {
+    return nullptr;
+  }
+  const GreyImage greys = AveragePage(page_, width, height, Growing::kWholeDots);
+  auto* rows = static_cast<std::uint8_t*>(pixels);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x) row[x] = GreyPixel(greys.At(x, y));
+  }
+  SDL_UnlockTexture(averaged_texture_);
+  averaged_current_ = true;
+  return averaged_texture_;
 }
 
 void WindowDisplay::Close() {
@@ -286,6 +328,9 @@ void WindowDisplay::Destroy() {
   if (window_ != nullptr) SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+  if (averaged_texture_ != nullptr) SDL_DestroyTexture(averaged_texture_);
+  averaged_texture_ = nullptr;
+  averaged_current_ = false;
   text_texture_ = nullptr;
   graphics_ = false;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);

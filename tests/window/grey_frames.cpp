@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -29,11 +30,22 @@ std::optional<Greys> ReadGreysWithImageMagick(const std::string& source) {
   if (!output) return std::nullopt;
   const std::string& bytes = *output;
   std::istringstream in(bytes);
+  // The header may carry comments (a window shot keeps the window's title).
+  const auto skip_comments = [&in] {
+    while ((in >> std::ws).peek() == '#')
+      in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  };
   std::string magic;
   int width = 0;
   int height = 0;
   int largest = 0;
-  in >> magic >> width >> height >> largest;
+  in >> magic;
+  skip_comments();
+  in >> width;
+  skip_comments();
+  in >> height;
+  skip_comments();
+  in >> largest;
   if (magic != "P5" || width <= 0 || height <= 0 || largest != 255) return std::nullopt;
   in.get();
   std::string data(static_cast<std::size_t>(width * height), '\0');
