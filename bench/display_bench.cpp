@@ -84,9 +84,9 @@ class LibsixelReference {
     return Run(pixels, SIXEL_PIXELFORMAT_PAL1, bitmap.width, bitmap.height);
   }
   std::size_t Encode(const gav::GreyImage& image) {
-    std::vector<std::uint8_t> pixels(image.grey.size());
+    std::vector<std::uint8_t> pixels(image.pixels.size());
     for (std::size_t index = 0; index < pixels.size(); ++index) {
-      pixels[index] = static_cast<std::uint8_t>((image.grey[index] * 15 + 127) / 255);
+      pixels[index] = static_cast<std::uint8_t>((image.pixels[index] * 15 + 127) / 255);
     }
     return Run(pixels, SIXEL_PIXELFORMAT_PAL8, image.width, image.height);
   }

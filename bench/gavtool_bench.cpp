@@ -167,7 +167,7 @@ void PreviewModeOne(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const gav::paper::GreyImage page =
+    const gav::GreyImage page =
         gav::paper::RenderPreviewPage(stream, gav::paper::kDefaultPreviewDpi, 1);
     const std::vector<std::uint8_t> png =
         gav::tool::EncodeImage(page, gav::tool::ImageFormat::kPng);

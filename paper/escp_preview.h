@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "paper/grey_image.h"
+#include "view/grey_image.h"
 
 namespace gav::paper {
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "screen/screen_cell_table.h"
+
 namespace gav {
 
 namespace {
@@ -13,19 +15,59 @@ namespace {
 // bytes. The work goes on all sixteen nibbles of a 64-bit word at once, and on
 // two or four such words at once in a vector.
 //
-//   nibble      b3 b2 b1 b0      (b3 and b0 play no part)
-//   cell           b2 b1 b2      left, middle, right dot
+// Each dot of a cell copies one bit of the grade (checked below), so every
+// nibble turns into its cell in place, each dot moved from its bit:
+//
+//   nibble      b3 b2 b1 b0      (b3 plays no part)
+//   cell           b2 b1 b2      left, middle, right dot, as the table says
 //
 // The word holds the eight bytes as a little-endian load leaves them: the
-// first picture byte lowest. Every nibble turns into its cell in place; then
-// the cells are packed in four halving steps (nibble pairs into 6 bits, byte
-// pairs into 12, 16-bit pairs into 24, 32-bit pairs into 48), each step
-// putting the left (lower) half above the right one, so the leftmost dot
-// ends in bit 47.
+// first picture byte lowest. The cells are then packed in four halving steps
+// (nibble pairs into 6 bits, byte pairs into 12, 16-bit pairs into 24,
+// 32-bit pairs into 48), each step putting the left (lower) half above the
+// right one, so the leftmost dot ends in bit 47.
+constexpr int kCellDots = 3;
+
+constexpr bool DotCopiesGradeBit(int dot, int bit) {
+  for (int grade = 0; grade < 8; ++grade) {
+    const bool lit =
+        (FullViewCellTable[static_cast<std::size_t>(grade)] >> (kCellDots - 1 - dot)) & 1;
+    if (lit != (((grade >> bit) & 1) != 0)) return false;
+  }
+  return true;
+}
+
+// The grade bit that dot `dot` (0 leftmost) of a cell copies; -1 for none.
+constexpr int CopiedGradeBit(int dot) {
+  for (int bit = 0; bit < 3; ++bit) {
+    if (DotCopiesGradeBit(dot, bit)) return bit;
+  }
+  return -1;
+}
+static_assert(CopiedGradeBit(0) >= 0 && CopiedGradeBit(1) >= 0 && CopiedGradeBit(2) >= 0,
+              "each dot of a full-view cell is one bit of the grade");
+
+constexpr std::uint64_t kNibbleLowBits = 0x1111111111111111;
+
+template <int kDot, typename Words>
+[[gnu::always_inline]] constexpr void PlaceDot(const Words& nibbles, Words& cells) {
+  constexpr int kFrom = CopiedGradeBit(kDot);
+  constexpr int kTo = kCellDots - 1 - kDot;
+  constexpr std::uint64_t kPlace = kNibbleLowBits << kTo;
+  if constexpr (kFrom >= kTo) {
+    cells |= (nibbles >> (kFrom - kTo)) & kPlace;
+  } else {
+    cells |= (nibbles << (kTo - kFrom)) & kPlace;
+  }
+}
+
 template <typename Words>
 [[gnu::always_inline]] constexpr void TurnIntoCells(Words& words) {
-  words = (words & 0x6666666666666666) | ((words >> 2) & 0x1111111111111111);
-  words = (words & 0x0707070707070707) | ((words >> 1) & 0x3838383838383838);
+  Words cells = words & 0;
+  PlaceDot<0>(words, cells);
+  PlaceDot<1>(words, cells);
+  PlaceDot<2>(words, cells);
+  words = (cells & 0x0707070707070707) | ((cells >> 1) & 0x3838383838383838);
   words = ((words & 0x003F003F003F003F) << 6) | ((words >> 8) & 0x003F003F003F003F);
   words = ((words & 0x00000FFF00000FFF) << 12) | ((words >> 16) & 0x00000FFF00000FFF);
   words = ((words & 0x0000000000FFFFFF) << 24) | ((words >> 32) & 0x0000000000FFFFFF);

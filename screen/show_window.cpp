@@ -1,8 +1,9 @@
 #include "screen/show_window.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "screen/screen_cell_table.h"
 
@@ -20,45 +21,90 @@ constexpr std::size_t kRowWrap = 0x4000;
 constexpr std::size_t kRowStep = 0x4000 - kLineBytes;  // 3FA6h
 
 // A picture byte and its page byte hold their two pixels the same way (high
-// nibble left), so each page byte follows from one picture byte alone. The
-// table's cells are thresholds on the grade: the top line's dots light from
-// grades 6, 1, 3 and 7 (left to right), the bottom line's from 5, 2 and 4.
-// Whether g >= k is bit 3 of g + (8 - k); no sum carries out of its nibble,
-// so a 64-bit word works eight picture bytes at once, and a vector of words
-// more, with no look-up.
+// nibble left), so each page byte follows from one picture byte alone. Each
+// dot of a cell line lights from one grade up (checked below), so the table
+// comes down to those grades. Whether g >= k is bit 3 of g + (8 - k); no sum
+// carries out of its nibble, so a 64-bit word works eight picture bytes at
+// once, and a vector of words more, with no look-up.
 using Word = std::uint64_t;
 using FourWords = Word __attribute__((vector_size(32)));
+
+constexpr int kCellDots = 4;
+constexpr int kNeverLit = 8;
+
+constexpr bool DotLitInTable(int line, int grade, int dot) {
+  return (ScreenCellTable[static_cast<std::size_t>(8 * line + grade)] >> (kCellDots - 1 - dot)) & 1;
+}
+
+// The lowest grade that lights dot `dot` (0 leftmost) of cell line `line`
+// (0 top, 1 bottom); kNeverLit for a dot no grade lights.
+constexpr int LightsFrom(int line, int dot) {
+  for (int grade = 0; grade < 8; ++grade) {
+    if (DotLitInTable(line, grade, dot)) return grade;
+  }
+  return kNeverLit;
+}
+
+constexpr bool EveryDotStaysLitFromItsGradeUp() {
+  for (int line = 0; line < 2; ++line) {
+    for (int dot = 0; dot < kCellDots; ++dot) {
+      for (int grade = 0; grade < 8; ++grade) {
+        if (DotLitInTable(line, grade, dot) != (grade >= LightsFrom(line, dot))) return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(EveryDotStaysLitFromItsGradeUp());
 
 constexpr Word kEveryByte = 0x0101010101010101;
 constexpr Word kGradeBits = 0x77 * kEveryByte;
 constexpr Word kDotBits = 0x88 * kEveryByte;
 
-// Added to a grade, puts g >= k into the nibble's bit 3.
-template <int k>
-constexpr Word kAtLeast = static_cast<Word>(0x11 * (8 - k)) * kEveryByte;
+// For each dot of a cell line: added to a grade, puts g >= k into the
+// nibble's bit 3 (nothing ever, for a dot no grade lights).
+using LineThresholds = std::array<Word, kCellDots>;
+constexpr LineThresholds ThresholdsOf(int line) {
+  LineThresholds thresholds{};
+  for (int dot = 0; dot < kCellDots; ++dot) {
+    thresholds[static_cast<std::size_t>(dot)] =
+        static_cast<Word>(0x11 * (8 - LightsFrom(line, dot))) * kEveryByte;
+  }
+  return thresholds;
+}
+constexpr LineThresholds kTopThresholds = ThresholdsOf(0);
+constexpr LineThresholds kBottomThresholds = ThresholdsOf(1);
+
+// One dot of a cell line in every byte, where some grade lights it.
+template <const LineThresholds& kThresholds, int kDot, typename Words>
+[[gnu::always_inline]] constexpr void DrawDot(const Words& grades, Words& line) {
+  constexpr Word kThreshold = kThresholds[kDot];
+  if constexpr (kThreshold != 0) line |= (kDotBits & (grades + kThreshold)) >> kDot;
+}
+
+template <const LineThresholds& kThresholds, typename Words, int... kDot>
+[[gnu::always_inline]] constexpr void DrawLine(const Words& grades, Words& line,
+                                               std::integer_sequence<int, kDot...>) {
+  line = grades & 0;
+  (DrawDot<kThresholds, kDot>(grades, line), ...);
+}
 
 // The low three bits of a nibble are its grade, as in the other views: a
 // nibble of 8 to 15 shows as grade 0 to 7. (Vectors go by reference: passing
 // them by value would change with the instruction set.)
 template <typename Words>
 [[gnu::always_inline]] constexpr void Draw(const Words& bytes, Words& top, Words& bottom) {
-  const Words g = bytes & kGradeBits;
-  const Words from_1 = kDotBits & (g + kAtLeast<1>);
-  const Words from_2 = kDotBits & (g + kAtLeast<2>);
-  const Words from_3 = kDotBits & (g + kAtLeast<3>);
-  const Words from_4 = kDotBits & (g + kAtLeast<4>);
-  const Words from_5 = kDotBits & (g + kAtLeast<5>);
-  const Words from_6 = kDotBits & (g + kAtLeast<6>);
-  const Words from_7 = kDotBits & (g + kAtLeast<7>);
-  top = from_6 | from_1 >> 1 | from_3 >> 2 | from_7 >> 3;
-  bottom = from_5 | from_2 >> 1 | from_4 >> 2;
+  const Words grades = bytes & kGradeBits;
+  DrawLine<kTopThresholds>(grades, top, std::make_integer_sequence<int, kCellDots>{});
+  DrawLine<kBottomThresholds>(grades, bottom, std::make_integer_sequence<int, kCellDots>{});
 }
 
-constexpr bool ThresholdsMatchTable() {
+// Two picture bytes, the lowest and the highest of a word, drawn as the
+// table says (no carry crosses from byte to byte).
+constexpr bool WordsDrawTheTable() {
   for (int byte = 0; byte < 256; ++byte) {
     const int left = (byte >> 4) & 7;
     const int right = byte & 7;
-    // The byte in the lowest and the highest place of a word: no carry between bytes.
     const Word word = static_cast<Word>(byte) | static_cast<Word>(byte) << 56;
     const Word top = static_cast<Word>((ScreenCellTable[left] << 4) | ScreenCellTable[right]);
     const Word bottom =
@@ -70,7 +116,7 @@ constexpr bool ThresholdsMatchTable() {
   }
   return true;
 }
-static_assert(ThresholdsMatchTable());
+static_assert(WordsDrawTheTable());
 
 // 90 bytes a row: blocks of 32 at 0 and 32, and a last one over bytes 58 to
 // 89, which writes six bytes a second time with the same values.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -13,28 +14,21 @@
 #include "platform/text_mode/text_mode_pixels.h"
 #include "platform/utf8.h"
 #include "platform/window/x_errors.h"
+#include "view/area_average.h"
+#include "view/dot_expansion.h"
+#include "view/screen_fit.h"
 
 namespace gav {
 namespace {
 
 constexpr int kFirstWidth = 720;  // one window pixel a dot across
-constexpr int kFirstHeight = kFirstWidth * kScreenAspectHeight / kScreenAspectWidth;
-static_assert(kFirstHeight == 540);
+constexpr int kFirstHeight = kScreenHeightAtPageWidth;
 
-// Eight pixels for each byte of a scan line, bit 7 the leftmost.
-using ByteExpansion = std::array<std::array<std::uint32_t, 8>, 256>;
-constexpr ByteExpansion MakeByteExpansion() {
-  ByteExpansion table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const std::uint8_t line_byte = static_cast<std::uint8_t>(byte);
-    for (int dot = 0; dot < 8; ++dot) {
-      table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(dot)] =
-          LineDotLit(&line_byte, dot) ? kLitPixel : kDarkPixel;
-    }
-  }
-  return table;
+// A grey of a page averaged into fewer pixels than dots, opaque.
+constexpr std::uint32_t GreyPixel(std::uint8_t grey) {
+  return kDarkPixel | static_cast<std::uint32_t>(grey) * 0x010101u;
 }
-constexpr ByteExpansion kByteExpansion = MakeByteExpansion();
+static_assert(GreyPixel(255) == kLitPixel && GreyPixel(0) == kDarkPixel);
 
 std::string SdlFailure(const char* what) {
   std::string reason = what;
@@ -78,15 +72,11 @@ int WindowEventDescriptor(SDL_Window* window) {
 
 WindowRect LetterboxRect(int width, int height) {
   if (width <= 0 || height <= 0) return {};
+  const FittedSize fitted = FitScreenShape(width, height);
   WindowRect rect;
-  if (static_cast<long>(width) * kScreenAspectHeight <=
-      static_cast<long>(height) * kScreenAspectWidth) {
-    rect.width = width;
-    rect.height = std::max(1, width * kScreenAspectHeight / kScreenAspectWidth);
-  } else {
-    rect.height = height;
-    rect.width = std::max(1, height * kScreenAspectWidth / kScreenAspectHeight);
-  }
+  // A window too small for the shape still shows the page in a pixel.
+  rect.width = std::max(1, fitted.width);
+  rect.height = std::max(1, fitted.height);
   rect.x = (width - rect.width) / 2;
   rect.y = (height - rect.height) / 2;
   return rect;
@@ -103,11 +93,7 @@ void ExpandPage(const HerculesPage& page, std::uint32_t* pixels, int pitch) {
   for (int line = 0; line < kPageHeight; ++line) {
     auto* row =
         reinterpret_cast<std::uint32_t*>(row_bytes + static_cast<std::ptrdiff_t>(line) * pitch);
-    const std::uint8_t* source = page.data() + LineOffset(line);
-    for (int column = 0; column < kLineBytes; ++column) {
-      const auto& eight = kByteExpansion[source[column]];
-      std::copy(eight.begin(), eight.end(), row + 8 * column);
-    }
+    ExpandLine<std::uint32_t, kLitPixel, kDarkPixel>(page.data() + LineOffset(line), row);
   }
 }
 
@@ -255,6 +241,7 @@ void WindowDisplay::Present(const HerculesPage& page) {
   if (window_ == nullptr) return;
   page_ = page;
   page_shown_ = true;
+  averaged_current_ = false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
@@ -274,9 +261,43 @@ void WindowDisplay::Draw() {
   if (shown != nullptr) {
     const WindowRect area = LetterboxRect(width, height);
     const SDL_Rect target{area.x, area.y, area.width, area.height};
+    if (shown == texture_ && ShrinksPage(area.width, area.height)) {
+      SDL_Texture* averaged = AveragedTexture(area.width, area.height);
+      if (averaged != nullptr) shown = averaged;
+    }
     SDL_RenderCopy(renderer_, shown, nullptr, &target);
   }
   SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* WindowDisplay::AveragedTexture(int width, int height) {
+  if (averaged_texture_ != nullptr && averaged_width_ == width && averaged_height_ == height &&
+      averaged_current_) {
+    return averaged_texture_;
+  }
+  if (averaged_texture_ == nullptr || averaged_width_ != width || averaged_height_ != height) {
+    if (averaged_texture_ != nullptr) SDL_DestroyTexture(averaged_texture_);
+    averaged_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
+    averaged_width_ = width;
+    averaged_height_ = height;
+  }
+  averaged_current_ = false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (averaged_texture_ == nullptr ||
+      SDL_LockTexture(averaged_texture_, nullptr, &pixels, &pitch) != 0) {
+    return nullptr;
+  }
+  const GreyImage greys = AveragePage(page_, width, height, Growing::kWholeDots);
+  auto* rows = static_cast<std::uint8_t*>(pixels);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x) row[x] = GreyPixel(greys.At(x, y));
+  }
+  SDL_UnlockTexture(averaged_texture_);
+  averaged_current_ = true;
+  return averaged_texture_;
 }
 
 void WindowDisplay::Close() {
@@ -303,6 +324,9 @@ void WindowDisplay::Destroy() {
   if (window_ != nullptr) SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+  if (averaged_texture_ != nullptr) SDL_DestroyTexture(averaged_texture_);
+  averaged_texture_ = nullptr;
+  averaged_current_ = false;
   text_texture_ = nullptr;
   graphics_ = false;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);

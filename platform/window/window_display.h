@@ -10,11 +10,15 @@
 // cursor blinking about twice a second. Its title is "gav" in text mode and
 // names the picture in graphics mode.
 //
-// It shows the 720 x 348 page (and the 720 x 350 text screen) dot for dot at
-// the screen's shape, where the page fills a 4:3 area (a dot about 1.55 times
-// as tall as wide): scaled by nearest neighbour into the largest 4:3 area of
-// the window, black bars around it, redrawn on expose and resize. A lit dot is
-// white.
+// It shows the 720 x 348 page (and the 720 x 350 text screen) at the screen's
+// shape, where the page fills a 4:3 area (a dot about 1.55 times as tall as
+// wide), in the largest 4:3 area of the window (view/screen_fit.h), black
+// bars around it, redrawn on expose and resize. Where that area has a pixel
+// a dot or more on both axes the page is shown dot for dot, scaled by nearest
+// neighbour; where it has fewer pixels than dots on an axis, the page is
+// drawn in greys by the area average of the terminal's frames
+// (view/area_average.h), so no scan line or dot drops out. A lit dot is
+// white. The text screen is always scaled by nearest neighbour.
 //
 // While open the window is the keyboard's second key source (window_keys.h
 // tells the codes); closing the window or Ctrl+C / Ctrl+Break in it is the
@@ -114,6 +118,9 @@ class WindowDisplay : public Display, public KeySource {
   void CreateRenderer();
   void Draw();
   void Destroy();
+  // The page averaged to width x height in a texture of that size; null
+  // when none can be had.
+  SDL_Texture* AveragedTexture(int width, int height);
   CursorPhase CursorNow() const;
   void RenderText();
   void DrawText();
@@ -125,6 +132,10 @@ class WindowDisplay : public Display, public KeySource {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* text_texture_ = nullptr;
+  SDL_Texture* averaged_texture_ = nullptr;
+  int averaged_width_ = 0;
+  int averaged_height_ = 0;
+  bool averaged_current_ = false;  // holds page_ at its size
   int event_descriptor_ = -1;
   bool console_ = false;
   bool graphics_ = false;

@@ -47,7 +47,7 @@ void FuzzPreview(std::span<const std::uint8_t> input) {
 
   const int page_height = (paper::kPageLength * dpi + paper::kDownUnits - 1) / paper::kDownUnits;
   for (const int page : {1, printed.pages}) {
-    const paper::GreyImage image = paper::RenderPreviewPage(stream, dpi, page);
+    const GreyImage image = paper::RenderPreviewPage(stream, dpi, page);
     Require(image.width > 0 && image.height == page_height, "a page image of the wrong size");
     Require(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height,
             "the page image's pixels do not fill it");

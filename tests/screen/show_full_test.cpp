@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "screen/screen_cell_table.h"
 #include "tests/screen/page_checks.h"
 #include "tests/support/fixture_pictures.h"
 
@@ -14,6 +15,13 @@ namespace {
 using testing::FilledPage;
 using testing::FilledPicture;
 using testing::InBankTail;
+
+TEST(FullViewCellTable, OuterDotsFromFourMiddleDotFromTwoAndThree) {
+  // Left, middle and right dot of grades 0 to 7, bit 2 the leftmost.
+  const std::array<std::uint8_t, 8> expected{0b000, 0b000, 0b010, 0b010,
+                                             0b101, 0b101, 0b111, 0b111};
+  EXPECT_EQ(FullViewCellTable, expected);
+}
 
 struct GroupCase {
   const char* name;

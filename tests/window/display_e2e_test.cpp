@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/gav_visit.h"
+#include "tests/window/grey_frames.h"
 #include "tests/window/mono_image.h"
 
 namespace gav {
@@ -370,16 +372,32 @@ class WindowVisit : public DisplayVisit {
   std::string WaitUntilShown(const std::string& id, const MonoImage& page) {
     std::string verdict = "no screenshot";
     for (int tries = 0; tries < 50; ++tries) {
-      const std::string path = (visit_ / "shot.png").string();
-      RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path +
-                 "' 2>/dev/null");
-      if (const auto shot = testing::ReadWithImageMagick(path)) {
+      if (const auto shot = testing::ReadWithImageMagick(Screenshot(id, "shot.png"))) {
         verdict = testing::ShowsPage(*shot, page);
         if (verdict.empty()) return verdict;
       }
       visit_.Session().Pump(100ms);
     }
     return verdict;
+  }
+
+  void Resize(const std::string& id, int width, int height) {
+    RunCommand("xdotool windowsize " + id + " " + std::to_string(width) + " " +
+               std::to_string(height) + " 2>/dev/null");
+  }
+
+  // A screenshot of the window, as a PNG file of the visit named `name`.
+  std::string Screenshot(const std::string& id, const std::string& name) {
+    const std::string path = (visit_ / name).string();
+    RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path + "' 2>/dev/null");
+    return path;
+  }
+
+  void LeaveTheViewingAndQuit(PtySession& session, const std::string& id) {
+    Keys(id, "Escape");
+    ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
+    session.Send("q");
+    ExpectExit(0);
   }
 
   void Keys(const std::string& id, const std::string& keys, int delay_ms = 60) {
@@ -403,12 +421,10 @@ TEST_F(WindowVisit, FullViewAtItsFirstSizeIsWhatGavtoolExports) {
   PtySession& session = StartInWindow();
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty()) << Printable(session.Output());
-  RunCommand("xdotool windowsize " + id + " 720 540 2>/dev/null");
+  Resize(id, 720, 540);
   std::string verdict = "no screenshot";
   for (int tries = 0; tries < 50 && !verdict.empty(); ++tries) {
-    const std::string path = (visit_ / "first.png").string();
-    RunCommand("xwd -silent -id " + id + " 2>/dev/null | convert xwd:- '" + path + "' 2>/dev/null");
-    const auto shot = testing::ReadWithImageMagick(path);
+    const auto shot = testing::ReadWithImageMagick(Screenshot(id, "first.png"));
     if (shot && shot->width == 720 && shot->height == 540) {
       int differing = 0;
       for (std::size_t i = 0; i < shot->lit.size(); ++i)
@@ -418,11 +434,75 @@ TEST_F(WindowVisit, FullViewAtItsFirstSizeIsWhatGavtoolExports) {
     if (!verdict.empty()) session.Pump(100ms);
   }
   EXPECT_EQ(verdict, "");
-  Keys(id, "Escape");
-  ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
-  session.Send("q");
-  ExpectExit(0);
+  LeaveTheViewingAndQuit(session, id);
 }
+
+// A window with fewer pixels than dots on an axis shows the page averaged
+// in greys there, dot for dot on an axis with a pixel a dot or more. A
+// picture of one grade lights the full view's cells on scan lines 3k and
+// 3k + 1 and leaves lines 3k + 2 dark, so the greys follow by hand:
+//   400 x 300  1.16 lines a row: row 1 covers 0.84 of lit line 1 and 0.32 of
+//              dark line 2 (0.84 / 1.16 of white, 185), row 2 0.68 of line 2
+//              and 0.48 of lit line 3 (106), row 4 0.36 of lit line 4 and
+//              0.8 of dark line 5 (79); every dot of a lit line is lit (grade 7)
+//   700 x 525  1.03 dots a pixel across, lines exact: grade 2 lights the
+//              middle dot of each three, so pixel 0 covers 1/36 of lit dot 1
+//              (7) and pixel 1 the other 35/36 (241); row 3 shows dark line 2
+struct ShrunkWindowCase {
+  const char* name;
+  std::uint8_t picture_byte;
+  int width, height;
+  struct Pixel {
+    int x, y, grey;
+  };
+  std::vector<Pixel> pixels;
+};
+
+const ShrunkWindowCase kShrunkWindowCases[] = {
+    {"BothAxesAveraged",
+     0x77,
+     400,
+     300,
+     {{200, 0, 255}, {200, 1, 185}, {200, 2, 106}, {200, 3, 255}, {200, 4, 79}, {0, 1, 185}}},
+    {"WidthAveragedLinesDotForDot",
+     0x22,
+     700,
+     525,
+     {{0, 0, 7}, {1, 0, 241}, {0, 1, 7}, {1, 2, 241}, {1, 3, 0}, {0, 3, 0}}},
+};
+
+class ShrunkWindowTest : public WindowVisit,
+                         public ::testing::WithParamInterface<ShrunkWindowCase> {};
+
+TEST_P(ShrunkWindowTest, ShowsThePageAveragedWhereAnAxisShrinks) {
+  const ShrunkWindowCase& row = GetParam();
+  std::ofstream(visit_ / picture_, std::ios::binary | std::ios::trunc)
+      << std::string(32768, static_cast<char>(row.picture_byte));
+  PtySession& session = StartInWindow();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << Printable(session.Output());
+  Resize(id, row.width, row.height);
+  std::string verdict = "no screenshot";
+  for (int tries = 0; tries < 50 && !verdict.empty(); ++tries) {
+    const auto shot = testing::ReadGreysWithImageMagick(Screenshot(id, "shrunk.png"));
+    if (shot && shot->width == row.width && shot->height == row.height) {
+      verdict.clear();
+      for (const auto& [x, y, grey] : row.pixels) {
+        const int shown = static_cast<int>(std::lround(shot->At(x, y) * 255));
+        if (shown != grey) {
+          verdict += "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                     std::to_string(shown) + ", not " + std::to_string(grey) + "; ";
+        }
+      }
+    }
+    if (!verdict.empty()) session.Pump(100ms);
+  }
+  EXPECT_EQ(verdict, "");
+  LeaveTheViewingAndQuit(session, id);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowVisit, ShrunkWindowTest, ::testing::ValuesIn(kShrunkWindowCases),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(WindowVisit, ShowsThePageAndTheKeypadByItsNumLock) {
   const std::vector<MonoImage> pages = RecordedPages();

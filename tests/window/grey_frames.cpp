@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -14,45 +15,10 @@
 #include "tests/window/mono_image.h"
 
 namespace gav::testing {
-namespace {
-
-// The dots an axis pixel stands for, with their weights (adding up to one).
-std::vector<std::vector<std::pair<int, double>>> AxisShare(int dots, int pixels, Expect growing) {
-  std::vector<std::vector<std::pair<int, double>>> shares(static_cast<std::size_t>(pixels));
-  const double step = static_cast<double>(dots) / pixels;
-  for (int pixel = 0; pixel < pixels; ++pixel) {
-    auto& share = shares[static_cast<std::size_t>(pixel)];
-    if (pixels >= dots && growing == Expect::kDotUnderCentre) {
-      share.push_back({static_cast<int>(std::floor((pixel + 0.5) * step)), 1.0});
-      continue;
-    }
-    const double begin = pixel * step;
-    const double end = begin + step;
-    for (int dot = static_cast<int>(std::floor(begin)); dot < dots && dot < end; ++dot) {
-      const double part = std::min<double>(end, dot + 1) - std::max<double>(begin, dot);
-      if (part > 1e-12) share.push_back({dot, part / step});
-    }
-  }
-  return shares;
-}
-
-}  // namespace
-
-Greys ExpectedGreys(const HerculesPage& page, int width, int height, Expect growing) {
-  Greys greys{width, height, std::vector<double>(static_cast<std::size_t>(width * height), 0.0)};
-  const auto across = AxisShare(kPageWidth, width, growing);
-  const auto down = AxisShare(kPageHeight, height, growing);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      double sum = 0;
-      for (const auto& [line, line_part] : down[static_cast<std::size_t>(y)]) {
-        for (const auto& [dot, dot_part] : across[static_cast<std::size_t>(x)]) {
-          if (DotLit(page, dot, line)) sum += line_part * dot_part;
-        }
-      }
-      greys.value[static_cast<std::size_t>(y * width + x)] = sum;
-    }
-  }
+Greys GreysOf(const GreyImage& image) {
+  Greys greys{image.width, image.height, {}};
+  greys.value.reserve(image.pixels.size());
+  for (const std::uint8_t grey : image.pixels) greys.value.push_back(grey / 255.0);
   return greys;
 }
 
@@ -64,11 +30,22 @@ std::optional<Greys> ReadGreysWithImageMagick(const std::string& source) {
   if (!output) return std::nullopt;
   const std::string& bytes = *output;
   std::istringstream in(bytes);
+  // The header may carry comments (a window shot keeps the window's title).
+  const auto skip_comments = [&in] {
+    while ((in >> std::ws).peek() == '#')
+      in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  };
   std::string magic;
   int width = 0;
   int height = 0;
   int largest = 0;
-  in >> magic >> width >> height >> largest;
+  in >> magic;
+  skip_comments();
+  in >> width;
+  skip_comments();
+  in >> height;
+  skip_comments();
+  in >> largest;
   if (magic != "P5" || width <= 0 || height <= 0 || largest != 255) return std::nullopt;
   in.get();
   std::string data(static_cast<std::size_t>(width * height), '\0');

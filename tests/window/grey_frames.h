@@ -1,5 +1,5 @@
 // Greys read back from what a display produced: a decoded image, or a
-// symbols frame read cell by cell; and the greys the page should give.
+// symbols frame read cell by cell; and the greys of an image it was given.
 #pragma once
 
 #include <optional>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "view/grey_image.h"
 #include "wiring/linux/settings.h"
 
 namespace gav::testing {
@@ -19,12 +20,9 @@ struct Greys {
   double At(int x, int y) const { return value[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// How an axis with a pixel a dot or more is expected to be filled.
-enum class Expect { kDotUnderCentre, kAreaShare };
-
-// The page at width x height: along an axis that shrinks each pixel is the
-// share of lit dots in its area; along one that does not, as `growing` says.
-Greys ExpectedGreys(const HerculesPage& page, int width, int height, Expect growing);
+// A grey image as greys: what a display was asked to show (the page
+// averaged by view/area_average.h, whose own tests check it by hand).
+Greys GreysOf(const GreyImage& image);
 
 // Any image ImageMagick reads ("sixel:FILE", a PNG ...), as greys.
 std::optional<Greys> ReadGreysWithImageMagick(const std::string& source);

@@ -18,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/window/grey_frames.h"
 #include "tests/window/mono_image.h"
+#include "view/area_average.h"
 
 namespace gav {
 namespace {
@@ -159,7 +160,7 @@ TEST_P(TmuxDepthTest, CapturedPaneHoldsTheDepthsColoursAndThePicture) {
     for (int x = 0; x < 100; ++x) EXPECT_LE(cells->At(x, y), 0.0) << x << ", " << y;
   }
   const testing::Greys expected =
-      testing::ExpectedGreys(testing::SceneFullView(), 100, rows, testing::Expect::kAreaShare);
+      testing::GreysOf(AveragePage(testing::SceneFullView(), 100, rows, Growing::kAreaShare));
   EXPECT_LT(testing::MeanDifference(frame, expected), row.largest_error);
 }
 
@@ -265,7 +266,7 @@ TEST_F(FolderWithScene, SixelTerminalOfSmallCellsGetsThePageAveraged) {
   const auto shown = testing::ReadGreysWithImageMagick("sixel:" + path);
   ASSERT_TRUE(shown.has_value());
   const testing::Greys expected =
-      testing::ExpectedGreys(testing::SceneFullView(), 512, 384, testing::Expect::kDotUnderCentre);
+      testing::GreysOf(AveragePage(testing::SceneFullView(), 512, 384, Growing::kWholeDots));
   EXPECT_LT(testing::MeanDifference(*shown, expected), 0.025);
   EndTheViewingAndQuit(session);
 }

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "tests/window/grey_frames.h"
+#include "view/area_average.h"
 
 namespace gav {
 namespace {
 
-using testing::Expect;
 using testing::Greys;
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -179,7 +179,7 @@ TEST_P(SymbolDepthTest, OnlyTheDepthsColoursAndOnlyWhereTheyChange) {
 TEST_P(SymbolDepthTest, ScenePictureCloseToTheAveragedPage) {
   const DepthCase& depth = GetParam();
   const HerculesPage page = testing::SceneFullView();
-  const Greys expected = testing::ExpectedGreys(page, 100, 40, Expect::kAreaShare);
+  const Greys expected = testing::GreysOf(AveragePage(page, 100, 40, Growing::kAreaShare));
   SymbolEncoder encoder(depth.colors, "", depth.terminal);
   const double error =
       testing::MeanDifference(Decoded(encoder.Encode(page, 100, 40), 100, 40), expected);

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,30 +13,17 @@
 #include "platform/png/png_writer.h"
 #include "platform/terminal/graphics/terminal_protocols.h"
 #include "tests/support/pty_session.h"
+#include "tests/view/page_patterns.h"
 #include "tests/window/grey_frames.h"
 #include "tests/window/mono_image.h"
 
 namespace gav {
 namespace {
 
+using testing::Columns;
+using testing::NoisePage;
+
 using testing::MonoImage;
-
-void Light(HerculesPage& page, int x, int line) {
-  page[LineOffset(line) + static_cast<std::size_t>(x / 8)] |=
-      static_cast<std::uint8_t>(0x80 >> (x % 8));
-}
-
-HerculesPage NoisePage(unsigned seed) {
-  HerculesPage page{};
-  std::mt19937 random(seed);
-  for (int line = 0; line < kPageHeight; ++line) {
-    for (int column = 0; column < kLineBytes; ++column) {
-      page[LineOffset(line) + static_cast<std::size_t>(column)] =
-          static_cast<std::uint8_t>(random());
-    }
-  }
-  return page;
-}
 
 MonoImage BitmapImage(const Bitmap& bitmap) {
   MonoImage image{bitmap.width, bitmap.height, {}};
@@ -92,6 +78,9 @@ const PlaceCase kPlaceCases[] = {
     {"OnlyTheSpareRowNothing", 80, 1, {10, 20}, 1, {1, 1, 0, 0, 0, 0}},
     {"ZeroCellNothing", 80, 25, {0, 0}, 0, {1, 1, 0, 0, 0, 0}},
     {"TooSmallForAPixelRowNothing", 1, 1, {1, 1}, 0, {1, 1, 0, 0, 0, 0}},
+    // 161 x 120: 161 wide would be 120.75 high, more than there is, so the
+    // height bounds it: 160 x 120, never wider than the screen's shape.
+    {"NeverWiderThanFourByThree", 23, 8, {7, 15}, 0, {1, 1, 160, 120, 23, 8}},
 };
 
 class PlaceImageTest : public ::testing::TestWithParam<PlaceCase> {};
@@ -109,167 +98,6 @@ TEST_P(PlaceImageTest, LargestCentredFourByThree) {
 
 INSTANTIATE_TEST_SUITE_P(TerminalFrames, PlaceImageTest, ::testing::ValuesIn(kPlaceCases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
-
-// ------------------------------------------------------------ scaling
-
-TEST(ScalePage, NearestDotUnderEachPixelCentre) {
-  HerculesPage page{};
-  Light(page, 0, 0);
-  Light(page, 3, 5);
-  Light(page, 719, 347);
-  Light(page, 8, 1);  // bank 1
-  const struct {
-    const char* name;
-    int width, height;
-    std::vector<std::pair<int, int>> lit;
-  } cases[] = {
-      {"SameSizeIsThePage", 720, 348, {{0, 0}, {3, 5}, {719, 347}, {8, 1}}},
-      // Half size: pixel x shows dot 2x + 1, pixel y line 2y + 1.
-      {"HalfSizeTakesOddDots", 360, 174, {{1, 2}, {359, 173}}},
-      // Double size: dot d covers pixels 2d and 2d + 1.
-      {"DoubleSizeRepeatsEachDot",
-       1440,
-       696,
-       {{0, 0},
-        {1, 0},
-        {0, 1},
-        {1, 1},
-        {6, 10},
-        {7, 10},
-        {6, 11},
-        {7, 11},
-        {16, 2},
-        {17, 2},
-        {16, 3},
-        {17, 3},
-        {1438, 694},
-        {1439, 694},
-        {1438, 695},
-        {1439, 695}}},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    const Bitmap bitmap = ScalePage(page, row.width, row.height);
-    ASSERT_EQ(bitmap.width, row.width);
-    ASSERT_EQ(bitmap.height, row.height);
-    int lit = 0;
-    for (int y = 0; y < bitmap.height; ++y) {
-      for (int x = 0; x < bitmap.width; ++x) lit += bitmap.Lit(x, y) ? 1 : 0;
-    }
-    EXPECT_EQ(lit, static_cast<int>(row.lit.size()));
-    for (const auto& [x, y] : row.lit) EXPECT_TRUE(bitmap.Lit(x, y)) << x << ", " << y;
-  }
-}
-
-TEST(ScalePage, NothingToScaleGivesAnEmptyBitmap) {
-  const Bitmap bitmap = ScalePage(NoisePage(1), 0, -3);
-  EXPECT_EQ(bitmap.width, 0);
-  EXPECT_EQ(bitmap.height, 0);
-  EXPECT_TRUE(bitmap.bits.empty());
-}
-
-// ------------------------------------------------------------ averaging
-
-HerculesPage Columns(int period) {
-  HerculesPage page{};
-  for (int line = 0; line < kPageHeight; ++line) {
-    for (int x = 0; x < kPageWidth; x += period) Light(page, x, line);
-  }
-  return page;
-}
-
-HerculesPage EvenLines() {
-  HerculesPage page{};
-  for (int line = 0; line < kPageHeight; line += 2) {
-    for (int x = 0; x < kPageWidth; ++x) Light(page, x, line);
-  }
-  return page;
-}
-
-TEST(AveragePage, ShareOfLitDotsWhereAnAxisShrinks) {
-  const HerculesPage every_second = Columns(2);
-  const HerculesPage every_third = Columns(3);
-  const HerculesPage even_lines = EvenLines();
-  const struct {
-    const char* name;
-    const HerculesPage* page;
-    int width, height;
-    Growing growing;
-    // Expected greys of the first pixels of row 0 and of column 0.
-    std::vector<int> first_row;
-    std::vector<int> first_column;
-  } cases[] = {
-      // Two dots a pixel, one lit: half.
-      {"HalfWidthHalfLit", &every_second, 360, 348, Growing::kWholeDots, {128, 128}, {128, 128}},
-      // 1.5 dots a pixel over dots lit, dark, dark: 1 / 1.5, then 0, then 1 / 1.5.
-      {"WidthByOneAndAHalf", &every_third, 480, 348, Growing::kWholeDots, {170, 0, 170}, {170}},
-      // 1.125 dots a pixel over lit, dark, lit: 1 / 1.125, then 0.25 / 1.125;
-      // the lines stay exact where the height grows.
-      {"HeightKeptWidthAveraged",
-       &every_second,
-       640,
-       540,
-       Growing::kWholeDots,
-       {227, 57},
-       {227, 227}},
-      {"LinesAveragedDotsExact",
-       &even_lines,
-       1440,
-       174,
-       Growing::kWholeDots,
-       {128, 128},
-       {128, 128}},
-      // Where nothing shrinks the dots stay dots.
-      {"NothingShrinksDotsExact",
-       &every_second,
-       1440,
-       696,
-       Growing::kWholeDots,
-       {255, 255, 0, 0},
-       {255, 255}},
-      // Growing by area: a pixel of 2/3 dot over lit, dark: lit, half, dark.
-      {"GrowingByArea", &every_second, 1080, 348, Growing::kAreaShare, {255, 128, 0, 255}, {255}},
-      {"GrowingLinesByArea", &even_lines, 720, 522, Growing::kAreaShare, {255}, {255, 128, 0, 255}},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    const GreyImage image = AveragePage(*row.page, row.width, row.height, row.growing);
-    ASSERT_EQ(image.width, row.width);
-    ASSERT_EQ(image.height, row.height);
-    for (std::size_t x = 0; x < row.first_row.size(); ++x) {
-      EXPECT_EQ(image.At(static_cast<int>(x), 0), row.first_row[x]) << "x " << x;
-    }
-    for (std::size_t y = 0; y < row.first_column.size(); ++y) {
-      EXPECT_EQ(image.At(0, static_cast<int>(y)), row.first_column[y]) << "y " << y;
-    }
-  }
-}
-
-TEST(AveragePage, EveryDotCountsOnce) {
-  // The sum of the greys is the share of the page lit, whatever the size.
-  const HerculesPage page = NoisePage(5);
-  int lit = 0;
-  for (int line = 0; line < kPageHeight; ++line) {
-    for (int x = 0; x < kPageWidth; ++x) lit += DotLit(page, x, line) ? 1 : 0;
-  }
-  const double share = static_cast<double>(lit) / (kPageWidth * kPageHeight);
-  for (const auto& [width, height] :
-       {std::pair{333, 111}, std::pair{700, 300}, std::pair{97, 347}}) {
-    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    const GreyImage image = AveragePage(page, width, height, Growing::kAreaShare);
-    double sum = 0;
-    for (const std::uint8_t grey : image.grey) sum += grey;
-    EXPECT_NEAR(sum / (255.0 * width * height), share, 0.002);
-  }
-  EXPECT_TRUE(AveragePage(page, 0, 10, Growing::kAreaShare).grey.empty());
-}
-
-TEST(ShrinksPage, EitherAxisBelowTheDots) {
-  EXPECT_FALSE(ShrinksPage(720, 348));
-  EXPECT_FALSE(ShrinksPage(1440, 540));
-  EXPECT_TRUE(ShrinksPage(719, 540));
-  EXPECT_TRUE(ShrinksPage(1440, 347));
-}
 
 // ------------------------------------------------------------ sixel
 
@@ -300,27 +128,47 @@ TEST(SixelEncoder, DecodesBackToTheBitmap) {
 
 // At a shrinking size the frame is the page averaged: 640 x 480 (an 80 x 24
 // terminal of 8 x 16 cells) averages the width and repeats lines, 400 x 300
-// averages both.
+// averages both. Every second column lit gives greys worked out by hand:
+// at 640 wide a pixel is 1.125 dots, so pixel 0 covers a lit dot (8/9) and
+// pixel 1 a quarter of the next lit one (2/9), pixel 2 the three quarters
+// left of it (2/3); at 400 wide each 1.8 dots hold exactly one lit dot (5/9).
 TEST(SixelEncoder, ShrunkFrameDecodesToThePageAveraged) {
   SixelEncoder encoder;
-  const HerculesPage page = testing::SceneFullView();
-  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{400, 300}}) {
-    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    const std::string frame = encoder.Encode(AveragePage(page, width, height, Growing::kWholeDots));
-    EXPECT_EQ(frame.rfind("\033Pq\"1;1;" + std::to_string(width) + ";" + std::to_string(height), 0),
+  const HerculesPage scene = testing::SceneFullView();
+  const HerculesPage every_second = Columns(2);
+  const struct {
+    int width, height;
+    std::vector<double> first_pixels;  // of row 0, of every second column lit
+  } cases[] = {{640, 480, {8.0 / 9, 2.0 / 9, 2.0 / 3}}, {400, 300, {5.0 / 9, 5.0 / 9, 5.0 / 9}}};
+  // Sixteen levels: at most 1/30 off a pixel, about half that on average.
+  constexpr double kLevelError = 1.0 / 30 + 0.01;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+    const GreyImage averaged = AveragePage(scene, row.width, row.height, Growing::kWholeDots);
+    const std::string frame = encoder.Encode(averaged);
+    EXPECT_EQ(frame.rfind(
+                  "\033Pq\"1;1;" + std::to_string(row.width) + ";" + std::to_string(row.height), 0),
               0u);
     const auto decoded =
         testing::ReadGreysWithImageMagick("sixel:" + TemporaryFile("grey.six", frame));
     ASSERT_TRUE(decoded.has_value());
-    const testing::Greys expected =
-        testing::ExpectedGreys(page, width, height, testing::Expect::kDotUnderCentre);
-    // Sixteen levels: at most 1/30 off a pixel, about half that on average.
+    const testing::Greys expected = testing::GreysOf(averaged);
     EXPECT_LT(testing::MeanDifference(*decoded, expected), 0.025);
     double worst = 0;
     for (std::size_t index = 0; index < expected.value.size(); ++index) {
       worst = std::max(worst, std::abs(decoded->value[index] - expected.value[index]));
     }
-    EXPECT_LE(worst, 1.0 / 30 + 0.01);
+    EXPECT_LE(worst, kLevelError);
+
+    const auto columns = testing::ReadGreysWithImageMagick(
+        "sixel:" +
+        TemporaryFile("columns.six", encoder.Encode(AveragePage(every_second, row.width, row.height,
+                                                                Growing::kWholeDots))));
+    ASSERT_TRUE(columns.has_value());
+    for (std::size_t x = 0; x < row.first_pixels.size(); ++x) {
+      EXPECT_NEAR(columns->At(static_cast<int>(x), 0), row.first_pixels[x], kLevelError)
+          << "x " << x;
+    }
   }
 }
 
@@ -360,6 +208,17 @@ std::string Unbase64(const std::string& text) {
     }
   }
   return out;
+}
+
+// The data of every chunk of the transmission, joined.
+std::string PngPayload(const std::string& commands) {
+  std::string payload;
+  for (std::size_t position = commands.find("\033_Ga=T"); position != std::string::npos;
+       position = commands.find("\033_G", position + 1)) {
+    const std::size_t semicolon = commands.find(';', position);
+    payload += commands.substr(semicolon + 1, commands.find("\033\\", position) - semicolon - 1);
+  }
+  return payload;
 }
 
 TEST(EncodeKitty, ChunkedPngThatDecodesToTheBitmap) {
@@ -406,22 +265,24 @@ TEST(EncodeKitty, ShrunkFrameIsAnEightBitGreyPngOfTheAveragedPage) {
   const HerculesPage page = testing::SceneFullView();
   const GreyImage image = AveragePage(page, 640, 480, Growing::kWholeDots);
   const std::string commands = EncodeKitty(image, 4751, DefaultPngEncoder());
-  std::string payload;
-  for (std::size_t position = commands.find("\033_Ga=T"); position != std::string::npos;
-       position = commands.find("\033_G", position + 1)) {
-    const std::size_t semicolon = commands.find(';', position);
-    payload += commands.substr(semicolon + 1, commands.find("\033\\", position) - semicolon - 1);
-  }
-  const std::string png = Unbase64(payload);
+  const std::string png = Unbase64(PngPayload(commands));
   ASSERT_EQ(png.substr(1, 3), "PNG");
   // IHDR: width, height, then bit depth 8 and colour type 0 (grey).
   EXPECT_EQ(static_cast<int>(png[24]), 8);
   EXPECT_EQ(static_cast<int>(png[25]), 0);
   const auto decoded = testing::ReadGreysWithImageMagick(TemporaryFile("grey.png", png));
   ASSERT_TRUE(decoded.has_value());
-  EXPECT_LT(testing::MeanDifference(
-                *decoded, testing::ExpectedGreys(page, 640, 480, testing::Expect::kDotUnderCentre)),
-            0.003);
+  EXPECT_LT(testing::MeanDifference(*decoded, testing::GreysOf(image)), 0.003);
+  // Every second column lit, 1.125 dots a pixel: 8/9, 2/9, 2/3 of white,
+  // each rounded to the nearest of 256 greys.
+  const std::string columns = Unbase64(PngPayload(EncodeKitty(
+      AveragePage(Columns(2), 640, 480, Growing::kWholeDots), 4751, DefaultPngEncoder())));
+  const auto columns_decoded =
+      testing::ReadGreysWithImageMagick(TemporaryFile("columns.png", columns));
+  ASSERT_TRUE(columns_decoded.has_value());
+  EXPECT_DOUBLE_EQ(columns_decoded->At(0, 0), 227 / 255.0);
+  EXPECT_DOUBLE_EQ(columns_decoded->At(1, 0), 57 / 255.0);
+  EXPECT_DOUBLE_EQ(columns_decoded->At(2, 479), 170 / 255.0);
 }
 
 // ------------------------------------------------------------ answers

@@ -3,6 +3,7 @@
 #include "screen/show_full.h"
 #include "screen/show_window.h"
 #include "tools/gavtool/import_picture.h"
+#include "view/dot_expansion.h"
 
 namespace gav::tool {
 
@@ -17,16 +18,7 @@ GreyImage PictureImage(const Picture& picture) {
 }
 
 GreyImage PageImage(const HerculesPage& page, DotShape dots) {
-  const int height = dots == DotShape::kSquare ? kPageHeight : kMonitorHeight;
-  GreyImage image{kPageWidth, height, {}};
-  image.pixels.resize(static_cast<std::size_t>(kPageWidth) * height);
-  for (int row = 0; row < height; ++row) {
-    const int line = dots == DotShape::kSquare ? row : NearestSource(row, height, kPageHeight);
-    const std::uint8_t* bytes = &page[LineOffset(line)];
-    std::uint8_t* out = &image.pixels[static_cast<std::size_t>(row) * kPageWidth];
-    for (int x = 0; x < kPageWidth; ++x) out[x] = LineDotLit(bytes, x) ? 255 : 0;
-  }
-  return image;
+  return DotForDotImage(page, dots == DotShape::kSquare ? kPageHeight : kMonitorHeight);
 }
 
 GreyImage ExportImage(const Picture& picture, const ExportOptions& options) {

@@ -13,6 +13,7 @@
 #include "picture/picture.h"
 #include "platform/pc/page.h"
 #include "tools/gavtool/image_codec.h"
+#include "view/screen_fit.h"
 
 namespace gav::tool {
 
@@ -21,13 +22,12 @@ enum class DotShape { kMonitor, kSquare };
 
 struct ExportOptions {
   ExportView view = ExportView::kPicture;
-  int window_x = 0;  // 0..77, the window view's origin column
-  int window_y = 0;  // 0..82, its origin row
+  int window_x = 0;  // 0 to kWindowViewOrigins.last_x, the window view's origin column
+  int window_y = 0;  // 0 to kWindowViewOrigins.last_y, its origin row
   DotShape dots = DotShape::kMonitor;
 };
 
-// The page on a 4:3 screen one pixel a dot across: 720 x 540.
-inline constexpr int kMonitorHeight = kPageWidth * kScreenAspectHeight / kScreenAspectWidth;
+inline constexpr int kMonitorHeight = kScreenHeightAtPageWidth;
 
 GreyImage PictureImage(const Picture& picture);
 GreyImage PageImage(const HerculesPage& page, DotShape dots);

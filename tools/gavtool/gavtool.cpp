@@ -345,8 +345,10 @@ int Export(const CommandLine& line) {
     } else if (name.starts_with("window:") && name.find(',') != std::string::npos) {
       const std::size_t comma = name.find(',');
       options.view = ExportView::kWindow;
-      options.window_x = NumberIn(name.substr(7, comma - 7), 0, 77, "the window's X");
-      options.window_y = NumberIn(name.substr(comma + 1), 0, 82, "the window's Y");
+      options.window_x =
+          NumberIn(name.substr(7, comma - 7), 0, kWindowViewOrigins.last_x, "the window's X");
+      options.window_y =
+          NumberIn(name.substr(comma + 1), 0, kWindowViewOrigins.last_y, "the window's Y");
     } else {
       throw UsageError{"--view must be picture, full or window:X,Y, not " + name};
     }

@@ -23,8 +23,8 @@
 #include <span>
 #include <vector>
 
-#include "paper/grey_image.h"
 #include "tools/gavtool/byte_source.h"
+#include "view/grey_image.h"
 
 namespace gav::tool {
 
@@ -66,8 +66,6 @@ void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
 // The same for a stream: netpbm is decoded as it arrives, anything else is
 // read whole first.
 void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options = {});
-
-using paper::GreyImage;
 
 enum class ImageFormat { kPng, kPgm, kPbm };
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/gavtool/axis_taps.h"
 #include "tools/gavtool/image_codec.h"
+#include "view/axis_taps.h"
 
 namespace gav::tool {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/pc/page.h"
 #include "screen/show_full.h"
-#include "tools/gavtool/axis_taps.h"
+#include "view/axis_taps.h"
 
 namespace gav::tool {
 
@@ -15,7 +15,9 @@ GreyImage ThumbnailImage(const Picture& picture, int size) {
   HerculesPage page{};
   ShowFull(page, picture, 0, 0);
   const int width = size;
-  const int height = std::max(1, static_cast<int>(std::lround(size * 3.0 / 4.0)));
+  const int height =
+      std::max(1, static_cast<int>(std::lround(static_cast<double>(size) * kScreenAspectHeight /
+                                               kScreenAspectWidth)));
   const std::vector<Tap> across = AxisTaps(kPageWidth, width);
   const std::vector<Tap> down = AxisTaps(kPageHeight, height);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/terminal/graphics/terminal_frames.h"
+#include "view/area_average.h"
 
 namespace gav {
 namespace {
@@ -288,9 +289,9 @@ std::vector<std::string> SymbolEncoder::Encode(const HerculesPage& page, int col
   if (columns <= 0 || rows <= 0) return lines;
   const GreyImage greys =
       AveragePage(page, columns * kSymbolCellPixels, rows * kSymbolCellPixels, Growing::kAreaShare);
-  library_->pixels.resize(greys.grey.size() * 3);
+  library_->pixels.resize(greys.pixels.size() * 3);
   std::uint8_t* out = library_->pixels.data();
-  for (const std::uint8_t grey : greys.grey) {
+  for (const std::uint8_t grey : greys.pixels) {
     *out++ = grey;
     *out++ = grey;
     *out++ = grey;

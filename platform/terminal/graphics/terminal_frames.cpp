@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "platform/pc/page.h"
+#include "view/screen_fit.h"
 
 namespace gav {
 namespace {
@@ -20,14 +20,10 @@ Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   Placement placement;
   const int usable_rows = rows - spare_rows;
   if (columns <= 0 || usable_rows <= 0 || cell.width <= 0 || cell.height <= 0) return placement;
-  const long available_width = static_cast<long>(columns) * cell.width;
-  const long available_height = static_cast<long>(usable_rows) * cell.height;
-  long width = available_width;
-  long height = width * kScreenAspectHeight / kScreenAspectWidth;
-  if (height > available_height) {
-    height = available_height;
-    width = height * kScreenAspectWidth / kScreenAspectHeight;
-  }
+  const FittedSize fitted = FitScreenShape(static_cast<long>(columns) * cell.width,
+                                           static_cast<long>(usable_rows) * cell.height);
+  long width = fitted.width;
+  long height = fitted.height;
   // A terminal that claims an enormous screen gets a frame of sane size.
   if (width > kLargestImageWidth) {
     width = kLargestImageWidth;
@@ -41,132 +37,6 @@ Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows) {
   placement.column = 1 + (columns - placement.columns) / 2;
   placement.row = 1 + (usable_rows - placement.rows) / 2;
   return placement;
-}
-
-Bitmap ScalePage(const HerculesPage& page, int width, int height) {
-  Bitmap bitmap;
-  bitmap.width = std::max(0, width);
-  bitmap.height = std::max(0, height);
-  bitmap.row_bytes = (bitmap.width + 7) / 8;
-  bitmap.bits.assign(static_cast<std::size_t>(bitmap.row_bytes) * bitmap.height, 0);
-  if (bitmap.width == 0 || bitmap.height == 0) return bitmap;
-  // Which page dot lies under the centre of each bitmap column.
-  std::vector<int> source_column(static_cast<std::size_t>(bitmap.width));
-  for (int x = 0; x < bitmap.width; ++x) {
-    source_column[static_cast<std::size_t>(x)] = NearestSource(x, bitmap.width, kPageWidth);
-  }
-  int previous_line = -1;
-  for (int y = 0; y < bitmap.height; ++y) {
-    const int line = NearestSource(y, bitmap.height, kPageHeight);
-    std::uint8_t* row = bitmap.bits.data() + static_cast<std::size_t>(y) * bitmap.row_bytes;
-    if (line == previous_line) {
-      std::memcpy(row, row - bitmap.row_bytes, static_cast<std::size_t>(bitmap.row_bytes));
-      continue;
-    }
-    previous_line = line;
-    const std::uint8_t* source = page.data() + LineOffset(line);
-    if (bitmap.width == kPageWidth) {
-      std::memcpy(row, source, kLineBytes);
-      continue;
-    }
-    for (int x = 0; x < bitmap.width; ++x) {
-      const int dot = source_column[static_cast<std::size_t>(x)];
-      if (LineDotLit(source, dot)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    }
-  }
-  return bitmap;
-}
-
-bool ShrinksPage(int width, int height) {
-  return width < kPageWidth || height < kPageHeight;
-}
-
-namespace {
-
-// For one axis of `dots` dots shown in `pixels` pixels: the dots each pixel
-// takes and their weights, which add up to `total` for every pixel.
-struct AxisTaps {
-  int total = 1;
-  std::vector<int> first;   // a pixel's first dot
-  std::vector<int> offset;  // a pixel's first weight; one more entry than pixels
-  std::vector<int> weights;
-};
-
-AxisTaps MakeTaps(int dots, int pixels, Growing growing) {
-  AxisTaps taps;
-  taps.first.resize(static_cast<std::size_t>(pixels));
-  taps.offset.resize(static_cast<std::size_t>(pixels) + 1);
-  const bool area = pixels < dots || growing == Growing::kAreaShare;
-  taps.total = area ? dots : 1;
-  for (int pixel = 0; pixel < pixels; ++pixel) {
-    const auto index = static_cast<std::size_t>(pixel);
-    taps.offset[index] = static_cast<int>(taps.weights.size());
-    if (!area) {
-      taps.first[index] = static_cast<int>((2L * pixel + 1) * dots / (2L * pixels));
-      taps.weights.push_back(1);
-      continue;
-    }
-    // Measured in 1/pixels of a dot, the pixel spans [pixel * dots, (pixel +
-    // 1) * dots) and dot d spans [d * pixels, (d + 1) * pixels).
-    const long begin = static_cast<long>(pixel) * dots;
-    const long end = begin + dots;
-    long dot = begin / pixels;
-    taps.first[index] = static_cast<int>(dot);
-    for (; dot * pixels < end; ++dot) {
-      const long overlap = std::min(end, (dot + 1) * pixels) - std::max(begin, dot * pixels);
-      taps.weights.push_back(static_cast<int>(overlap));
-    }
-  }
-  taps.offset[static_cast<std::size_t>(pixels)] = static_cast<int>(taps.weights.size());
-  return taps;
-}
-
-}  // namespace
-
-GreyImage AveragePage(const HerculesPage& page, int width, int height, Growing growing) {
-  GreyImage image;
-  if (width <= 0 || height <= 0) return image;
-  image.width = width;
-  image.height = height;
-  image.grey.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const AxisTaps across = MakeTaps(kPageWidth, width, growing);
-  const AxisTaps down = MakeTaps(kPageHeight, height, growing);
-  // Every line summed across first. A pixel's sum is at most 720 x 348 (both
-  // axes averaged), so times 255 it still fits 32 bits.
-  std::vector<std::uint32_t> line_sums(static_cast<std::size_t>(kPageHeight) * width);
-  std::array<std::uint8_t, kPageWidth> dots{};
-  for (int line = 0; line < kPageHeight; ++line) {
-    const std::uint8_t* source = page.data() + LineOffset(line);
-    for (int x = 0; x < kPageWidth; ++x)
-      dots[static_cast<std::size_t>(x)] = (source[x / 8] >> (7 - x % 8)) & 1;
-    std::uint32_t* sums = line_sums.data() + static_cast<std::size_t>(line) * width;
-    for (int x = 0; x < width; ++x) {
-      const auto pixel = static_cast<std::size_t>(x);
-      std::uint32_t sum = 0;
-      int dot = across.first[pixel];
-      for (int tap = across.offset[pixel]; tap < across.offset[pixel + 1]; ++tap, ++dot) {
-        sum += dots[static_cast<std::size_t>(dot)] *
-               static_cast<std::uint32_t>(across.weights[static_cast<std::size_t>(tap)]);
-      }
-      sums[x] = sum;
-    }
-  }
-  const auto total =
-      static_cast<std::uint32_t>(across.total) * static_cast<std::uint32_t>(down.total);
-  for (int y = 0; y < height; ++y) {
-    const auto row = static_cast<std::size_t>(y);
-    std::uint8_t* out = image.grey.data() + row * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t sum = 0;
-      int line = down.first[row];
-      for (int tap = down.offset[row]; tap < down.offset[row + 1]; ++tap, ++line) {
-        sum += line_sums[static_cast<std::size_t>(line) * width + static_cast<std::size_t>(x)] *
-               static_cast<std::uint32_t>(down.weights[static_cast<std::size_t>(tap)]);
-      }
-      out[x] = static_cast<std::uint8_t>((sum * 255 + total / 2) / total);
-    }
-  }
-  return image;
 }
 
 // ---------------------------------------------------------------- sixel
@@ -248,10 +118,10 @@ std::string SixelEncoder::Encode(const Bitmap& bitmap) {
 }
 
 std::string SixelEncoder::Encode(const GreyImage& image) {
-  library_->pixels.resize(image.grey.size());
-  for (std::size_t index = 0; index < image.grey.size(); ++index) {
+  library_->pixels.resize(image.pixels.size());
+  for (std::size_t index = 0; index < image.pixels.size(); ++index) {
     library_->pixels[index] =
-        static_cast<std::uint8_t>((image.grey[index] * (kSixelGreys - 1) + 127) / 255);
+        static_cast<std::uint8_t>((image.pixels[index] * (kSixelGreys - 1) + 127) / 255);
   }
   return library_->Run(library_->grey_dither, SIXEL_PIXELFORMAT_PAL8, image.width, image.height);
 }
@@ -300,7 +170,7 @@ std::string EncodePng(const Bitmap& bitmap, const PngEncoder& png) {
 }
 
 std::string EncodePng(const GreyImage& image, const PngEncoder& png) {
-  return png(GreyRows{image.width, image.height, 8, image.grey.data(),
+  return png(GreyRows{image.width, image.height, 8, image.pixels.data(),
                       static_cast<std::size_t>(image.width)});
 }
 

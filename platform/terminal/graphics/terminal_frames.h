@@ -1,14 +1,10 @@
 // The page as terminal output: where it goes, and the bytes that draw it.
 //
-// The page is scaled to the screen at the screen's 4:3 shape (the
-// 720 x 348 page fills a 4:3 screen), axis by axis. Where an axis has a
-// pixel a dot or more, its dots are shown exactly (each dot a whole number
-// of pixels, the nearest one, no dot dropped); where it must shrink, each
-// pixel is the area average of the dots it covers. A frame with no shrunk
-// axis is a one-bit bitmap whose rows are packed bits, the leftmost dot in
-// bit 7 and a set bit a lit (white) dot, as in the page; a frame with a
-// shrunk axis is a grey image, a pixel's grey the share of its dots that are
-// lit (linear), so no dot is dropped and dot patterns cannot beat into moire.
+// The page is drawn at the screen's 4:3 shape (view/screen_fit.h), through
+// view/: a frame with no shrunk axis is the page's one-bit bitmap
+// (view/page_bitmap.h), each dot shown exactly; a frame with a shrunk axis
+// is the page's area average in greys (view/area_average.h), so no dot is
+// dropped and dot patterns cannot beat into moire.
 //
 //   sixel    libsixel, square pixels declared by the raster attributes
 //            "1;1; under its size-optimising policy. A bitmap goes as its
@@ -31,6 +27,9 @@
 
 #include "platform/display.h"
 #include "platform/png_encoder.h"
+#include "view/area_average.h"
+#include "view/grey_image.h"
+#include "view/page_bitmap.h"
 
 namespace gav {
 
@@ -64,43 +63,6 @@ inline constexpr int kLargestSymbolRows = 200;
 // centred, at most kLargestImageWidth wide; `spare_rows` bottom rows stay free (a sixel moves the
 // cursor below itself, and on the last row that would scroll). Zero-sized when nothing fits.
 Placement PlaceImage(int columns, int rows, CellSize cell, int spare_rows);
-
-struct Bitmap {
-  int width = 0;
-  int height = 0;
-  int row_bytes = 0;  // (width + 7) / 8
-  std::vector<std::uint8_t> bits;
-  bool Lit(int x, int y) const {
-    return (bits[static_cast<std::size_t>(y * row_bytes + x / 8)] >> (7 - x % 8)) & 1;
-  }
-};
-
-// The page scaled to width x height by nearest neighbour (each pixel takes the
-// dot under its centre): the dots exactly where both axes have a pixel a dot
-// or more.
-Bitmap ScalePage(const HerculesPage& page, int width, int height);
-
-// True when a frame of width x height pixels has fewer pixels than dots
-// along an axis, so that axis is averaged and the frame goes in greys.
-bool ShrinksPage(int width, int height);
-
-// 0 black .. 255 all dots lit, row by row.
-struct GreyImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> grey;
-  std::uint8_t At(int x, int y) const { return grey[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// How an axis with a pixel a dot or more is filled.
-enum class Growing {
-  kWholeDots,  // each pixel the dot under its centre, as ScalePage
-  kAreaShare,  // each pixel the share of lit dots in its area, as when shrinking
-};
-
-// The page at width x height, each axis that shrinks averaged over the dots
-// each pixel covers, each axis that does not filled as `growing` says.
-GreyImage AveragePage(const HerculesPage& page, int width, int height, Growing growing);
 
 // The grey levels of a sixel frame in greys: level i is i / (kSixelGreys - 1).
 inline constexpr int kSixelGreys = 16;
