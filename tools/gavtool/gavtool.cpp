@@ -18,6 +18,7 @@
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
 #include "tools/gavtool/output_names.h"
+#include "tools/gavtool/picture_file.h"
 #include "tools/gavtool/print_stream.h"
 #include "tools/gavtool/print_to_queue.h"
 #include "tools/gavtool/thumbnail.h"
@@ -258,17 +259,6 @@ int NumberIn(const std::string& text, int low, int high, const std::string& what
     throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not " + text};
   return value;
-}
-
-// Reads a .PIC file: its first 32768 bytes are the picture, as gav loads it.
-Picture ReadPicture(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  if (bytes.size() < kPictureBytes)
-    throw ToolError(InputName(path) + ": not a picture: " + std::to_string(bytes.size()) +
-                    " bytes, a .PIC file holds 32768");
-  Picture picture;
-  std::copy_n(bytes.begin(), kPictureBytes, picture.begin());
-  return picture;
 }
 
 int Import(const CommandLine& line) {
