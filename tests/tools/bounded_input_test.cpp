@@ -134,5 +134,20 @@ TEST(BoundedInput, APictureFromAPipeIsItsFirst32768Bytes) {
   EXPECT_EQ(image.At(255, 255), 255);
 }
 
+// A 512 MiB stream, four times the memory the run may take: one bit-image
+// column at the top of the page, then text the preview skips.
+TEST(BoundedInput, PreviewReadsItsStreamAsItGoes) {
+  TempFolder folder("gav-bounded");
+  const std::string output = (folder / "page.pgm").string();
+  const std::vector<std::uint8_t> column = {0x1B, 'K', 1, 0, 0x80};
+  const std::vector<std::uint8_t> text(1u << 20, 'A');
+  const LimitedRun run = RunLimited({"preview", "--quiet", "-", output}, folder, column, text, 512);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const GreyPixels page = ParsePgm(ReadBytes(output));
+  // 8.5 x 11 inches at 216 pixels an inch.
+  EXPECT_EQ(page.width, 1836);
+  EXPECT_EQ(page.height, 2376);
+}
+
 }  // namespace
 }  // namespace gav::testing

@@ -19,6 +19,7 @@
 #include "tools/gavtool/import_picture.h"
 #include "tools/gavtool/output_names.h"
 #include "tools/gavtool/picture_file.h"
+#include "tools/gavtool/preview_pages.h"
 #include "tools/gavtool/print_stream.h"
 #include "tools/gavtool/print_to_queue.h"
 #include "tools/gavtool/thumbnail.h"
@@ -37,8 +38,6 @@ using paper::kMaxPreviewDpi;
 using paper::kMinPreviewDpi;
 using paper::PreviewWarning;
 using paper::PrintedStream;
-using paper::RenderPreviewPage;
-using paper::SurveyEscp;
 using paper::WarningLine;
 
 constexpr const char* kMainHelp =
@@ -372,8 +371,13 @@ int Preview(const CommandLine& line) {
   const std::string& output = line.files[1];
   const ImageFormat format = FormatFor(line, output);
   RefuseOutput(input, output);
-  const std::vector<std::uint8_t> stream = ReadWholeFile(input);
-  const PrintedStream printed = SurveyEscp(stream);
+  PreviewedPages previewed;
+  try {
+    previewed = PreviewFile(input, dpi, page.value_or(0), format);
+  } catch (const EncodingError& error) {
+    throw ToolError(OutputName(output) + ": " + error.what());
+  }
+  const PrintedStream& printed = previewed.printed;
   if (!line.flags.contains("--quiet")) {
     for (const PreviewWarning& warning : printed.warnings)
       std::fprintf(stderr, "gavtool: preview: %s: %s\n", InputName(input).c_str(),
@@ -388,7 +392,7 @@ int Preview(const CommandLine& line) {
     throw ToolError(InputName(input) + ": --page " + std::to_string(*page) +
                     ", but the stream prints " + pages);
   if (page || printed.pages == 1) {
-    WriteImage(output, RenderPreviewPage(stream, dpi, page.value_or(1)), format);
+    WriteWholeFile(output, previewed.encoded.front());
     return kExitSuccess;
   }
   if (output == kStandardStream)
@@ -399,9 +403,8 @@ int Preview(const CommandLine& line) {
     names.push_back(PageFileName(output, number));
     RefuseSameFile(input, names.back());
   }
-  for (int number = 1; number <= printed.pages; ++number)
-    WriteImage(names[static_cast<std::size_t>(number - 1)], RenderPreviewPage(stream, dpi, number),
-               format);
+  for (std::size_t index = 0; index < names.size(); ++index)
+    WriteWholeFile(names[index], previewed.encoded[index]);
   return kExitSuccess;
 }
 
