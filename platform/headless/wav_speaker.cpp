@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -26,20 +27,32 @@ void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
     at[index] = static_cast<std::uint8_t>(value >> (8 * index));
 }
 
-// What cannot be written is lost, like a full disk's bytes.
-void WriteAt(int descriptor, const std::uint8_t* bytes, std::size_t count, off_t offset) {
-  static_cast<void>(WriteAllAt(
-      descriptor, std::string_view(reinterpret_cast<const char*>(bytes), count), offset));
+// 0, or the errno of the write that failed.
+int WriteAt(int descriptor, const std::uint8_t* bytes, std::size_t count, off_t offset) {
+  return WriteAllAt(descriptor, std::string_view(reinterpret_cast<const char*>(bytes), count),
+                    offset);
 }
 
 }  // namespace
 
-WavSpeaker::WavSpeaker(const std::string& path) {
+WavSpeaker::WavSpeaker(const std::string& path, RecordingFault fault)
+    : path_(path), fault_(std::move(fault)) {
+  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of
+  // holding the open, where no signal could end the wait.
   do {
-    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    descriptor_ = ::open(path.c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (descriptor_ < 0 && errno == EINTR);
+  if (descriptor_ < 0 && errno == ENXIO)
+    throw std::runtime_error("cannot write " + path + ": not a regular file");
   if (descriptor_ < 0)
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+    throw std::runtime_error("cannot write " + path + ": not a regular file");
+  }
   WriteHeader();
 }
 
@@ -65,6 +78,7 @@ void WavSpeaker::Delay(unsigned milliseconds) {
 
 void WavSpeaker::Record(unsigned milliseconds) {
   milliseconds_ += milliseconds;
+  if (lost_) return;
   // Whole samples up to the end of this wait, so waits of 1 ms add up exactly.
   std::uint64_t target = milliseconds_ * kWavSampleRate / 1000;
   if (target > kLargestDataSamples) target = kLargestDataSamples;
@@ -75,13 +89,27 @@ void WavSpeaker::Record(unsigned milliseconds) {
       PutLittle(&chunk[2 * count], static_cast<std::uint16_t>(tone_.NextSample()), 2);
       ++count;
     }
-    WriteAt(descriptor_, chunk.data(), 2 * count,
-            static_cast<off_t>(kHeaderBytes + 2 * data_samples_));
+    if (const int error_number = WriteAt(descriptor_, chunk.data(), 2 * count,
+                                         static_cast<off_t>(kHeaderBytes + 2 * data_samples_));
+        error_number != 0)
+      return Lose(error_number);
     data_samples_ += count;
   }
 }
 
+void WavSpeaker::Lose(int error_number) {
+  const bool first = !lost_;
+  lost_ = true;
+  // A write cut short may have left part of a chunk, or of the header.
+  const off_t kept = header_held_ ? static_cast<off_t>(kHeaderBytes + 2 * data_samples_) : 0;
+  static_cast<void>(::ftruncate(descriptor_, kept));
+  if (first && fault_)
+    fault_("cannot write the recording " + path_ + ": " + std::strerror(error_number) +
+           "; it ends there");
+}
+
 void WavSpeaker::WriteHeader() {
+  if (!header_held_) return;
   const auto data_bytes = static_cast<std::uint32_t>(2 * data_samples_);
   std::array<std::uint8_t, kHeaderBytes> header{};
   std::memcpy(&header[0], "RIFF", 4);
@@ -96,7 +124,12 @@ void WavSpeaker::WriteHeader() {
   PutLittle(&header[34], 16, 2);                  // bits a sample
   std::memcpy(&header[36], "data", 4);
   PutLittle(&header[40], data_bytes, 4);
-  WriteAt(descriptor_, header.data(), header.size(), 0);
+  // In place over the header written first: the sizes take no new space.
+  if (const int error_number = WriteAt(descriptor_, header.data(), header.size(), 0);
+      error_number != 0) {
+    header_held_ = false;
+    Lose(error_number);
+  }
 }
 
 }  // namespace gav
