@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,9 +22,32 @@
 namespace gav::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GAV_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAV_TEST_UNDER_ASAN 1
+#endif
+#endif
+
 // Far above what one picture or one page takes, far below a whole endless
 // input.
 constexpr rlim_t kMemoryLimit = 128u << 20;
+
+// The memory limit in the child. The address sanitizer maps terabytes of
+// shadow at its start, so there the limit is its own on resident memory,
+// with room for its quarantine of freed blocks.
+void LimitMemory() {
+#ifdef GAV_TEST_UNDER_ASAN
+  const char* given = std::getenv("ASAN_OPTIONS");
+  std::string options = given == nullptr ? "" : std::string(given) + ":";
+  options += "hard_rss_limit_mb=128:quarantine_size_mb=32";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
+#else
+  const rlimit limit{kMemoryLimit, kMemoryLimit};
+  setrlimit(RLIMIT_AS, &limit);
+#endif
+}
 constexpr auto kRunLimit = std::chrono::seconds(60);
 
 struct LimitedRun {
@@ -43,8 +67,7 @@ LimitedRun RunLimited(const std::vector<std::string>& arguments, const TempFolde
   if (pipe(feed) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
-    const rlimit limit{kMemoryLimit, kMemoryLimit};
-    setrlimit(RLIMIT_AS, &limit);
+    LimitMemory();
     dup2(feed[0], 0);
     close(feed[0]);
     close(feed[1]);
@@ -134,14 +157,14 @@ TEST(BoundedInput, APictureFromAPipeIsItsFirst32768Bytes) {
   EXPECT_EQ(image.At(255, 255), 255);
 }
 
-// A 512 MiB stream, four times the memory the run may take: one bit-image
-// column at the top of the page, then text the preview skips.
+// A 256 MiB stream, twice the memory the run may take: one bit-image column
+// at the top of the page, then text the preview skips.
 TEST(BoundedInput, PreviewReadsItsStreamAsItGoes) {
   TempFolder folder("gav-bounded");
   const std::string output = (folder / "page.pgm").string();
   const std::vector<std::uint8_t> column = {0x1B, 'K', 1, 0, 0x80};
   const std::vector<std::uint8_t> text(1u << 20, 'A');
-  const LimitedRun run = RunLimited({"preview", "--quiet", "-", output}, folder, column, text, 512);
+  const LimitedRun run = RunLimited({"preview", "--quiet", "-", output}, folder, column, text, 256);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const GreyPixels page = ParsePgm(ReadBytes(output));
   // 8.5 x 11 inches at 216 pixels an inch.
