@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -92,15 +93,22 @@ void WavSpeaker::Record(unsigned milliseconds) {
     if (const int error_number = WriteAt(descriptor_, chunk.data(), 2 * count,
                                          static_cast<off_t>(kHeaderBytes + 2 * data_samples_));
         error_number != 0)
-      return Lose(error_number);
+      return Lose(error_number, data_samples_ + count);
     data_samples_ += count;
   }
 }
 
-void WavSpeaker::Lose(int error_number) {
+void WavSpeaker::Lose(int error_number, std::uint64_t samples_tried) {
   const bool first = !lost_;
   lost_ = true;
-  // A write cut short may have left part of a chunk, or of the header.
+  // A write cut short keeps the whole samples it wrote; half a sample, or
+  // part of the header, goes.
+  struct stat status {};
+  if (header_held_ && ::fstat(descriptor_, &status) == 0 &&
+      status.st_size > static_cast<off_t>(kHeaderBytes)) {
+    const auto held = static_cast<std::uint64_t>(status.st_size - kHeaderBytes) / 2;
+    data_samples_ = std::max(data_samples_, std::min(held, samples_tried));
+  }
   const off_t kept = header_held_ ? static_cast<off_t>(kHeaderBytes + 2 * data_samples_) : 0;
   static_cast<void>(::ftruncate(descriptor_, kept));
   if (first && fault_)
@@ -128,7 +136,7 @@ void WavSpeaker::WriteHeader() {
   if (const int error_number = WriteAt(descriptor_, header.data(), header.size(), 0);
       error_number != 0) {
     header_held_ = false;
-    Lose(error_number);
+    Lose(error_number, data_samples_);
   }
 }
 

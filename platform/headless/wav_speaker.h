@@ -15,7 +15,7 @@
 // The file is opened without waiting, so a FIFO in its place cannot hold
 // the run, and only a regular file is recorded into. A write that fails (a
 // full disk) ends the recording: the file is cut back to the whole samples
-// written before it, its header says exactly those (or, when not even the
+// it holds, its header says exactly those (or, when not even the
 // header could be written, it is left empty), the waits go on in silence, and
 // the failure is told once to the RecordingFault.
 #pragma once
@@ -48,8 +48,9 @@ class WavSpeaker : public Speaker {
  private:
   void Record(unsigned milliseconds);
   void WriteHeader();
-  // After a write failed with `error_number`: the recording ends.
-  void Lose(int error_number);
+  // After a write of samples up to `samples_tried` failed with
+  // `error_number`: the recording ends with the whole samples the file holds.
+  void Lose(int error_number, std::uint64_t samples_tried);
 
   std::string path_;
   RecordingFault fault_;
