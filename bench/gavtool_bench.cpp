@@ -16,6 +16,10 @@
 // wait for one.
 // "preview" times a whole mode-1 hard copy of a black picture (the densest
 // stream) drawn at 216 dpi; "of_budget" is its time over one second.
+// "preview_pages" runs `gavtool preview` of a 48 MiB stream of three pages
+// (a mode-1 hard copy on each, then text and control codes it skips)
+// writing all its pages against writing its first only: the stream is read
+// once whatever the pages asked, so "ratio", all over one, is at most 1.5.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
@@ -179,6 +183,48 @@ void PreviewModeOne(benchmark::State& state) {
   state.counters["of_budget"] = total / static_cast<double>(state.iterations()) / 1.0;
 }
 BENCHMARK(PreviewModeOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Three pages, each a mode-1 hard copy and a form feed, then what a file
+// that is no printer stream holds: text and control codes, the bytes of a
+// fixed pseudo-random sequence with ESC, LF and FF made NUL so that nothing
+// more is printed.
+const std::filesystem::path& LongStream() {
+  static const std::filesystem::path path = [] {
+    gav::Picture black{};
+    const std::vector<std::uint8_t> hard_copy = gav::tool::PrintStream(black, 1);
+    std::vector<std::uint8_t> stream;
+    for (int page = 0; page < 3; ++page) {
+      stream.insert(stream.end(), hard_copy.begin(), hard_copy.end());
+      stream.push_back(0x0C);
+    }
+    std::uint32_t noise = 1;
+    while (stream.size() < (48u << 20)) {
+      noise = noise * 1664525 + 1013904223;
+      const auto byte = static_cast<std::uint8_t>(noise >> 24);
+      stream.push_back(byte == 0x1B || byte == 0x0A || byte == 0x0C ? 0 : byte);
+    }
+    const std::filesystem::path file = Folder() / "long.escp";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()),
+               static_cast<std::streamsize>(stream.size()));
+    return file;
+  }();
+  return path;
+}
+
+void PreviewPagesAgainstOne(benchmark::State& state) {
+  const std::string stream = LongStream().string();
+  const std::vector<std::string> all_pages{kGavtool, "preview", "--quiet", stream,
+                                           (Folder() / "all.png").string()};
+  const std::vector<std::string> one_page{
+      kGavtool, "preview", "--quiet", "--page", "1", stream, (Folder() / "one.png").string()};
+  PairTimes times;
+  if (!TimePair(state, all_pages, one_page, times)) return;
+  state.counters["all_pages_ms"] = benchmark::Counter(1000 * times.ours);
+  state.counters["one_page_ms"] = benchmark::Counter(1000 * times.theirs);
+  state.counters["ratio"] = times.ours / times.theirs;
+}
+BENCHMARK(PreviewPagesAgainstOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

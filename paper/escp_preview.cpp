@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kDefaultSpacing = 36;  // 1/6 inch
 constexpr int kPicaAdvance = 72;     // one 10-cpi character, in 1/720 inch
-constexpr int kLeftMargin = 180;     // 1/4 inch, in 1/720 inch
-constexpr int kPaperWidth = 8 * kAcrossUnits + kAcrossUnits / 2;
 
 // The names of the control codes, for warnings.
 constexpr std::array<const char*, 32> kControlNames = {
@@ -84,18 +82,13 @@ int FixedParameters(std::uint8_t command) {
   return kParameterLengths[command];
 }
 
-// Drawing a page needs no warnings: a stream that is no printer stream
-// has millions.
-enum class Warnings { kSkip, kCollect };
-
 class Printer {
  public:
-  Printer(std::span<const std::uint8_t> stream, DotSink& sink, Warnings warnings)
-      : stream_(stream), sink_(sink), warnings_(warnings) {}
+  Printer(StreamSource& stream, DotSink& sink) : stream_(stream), sink_(sink) {}
 
   PrintedStream Run() {
-    while (position_ < stream_.size()) {
-      const std::uint8_t byte = stream_[position_];
+    while (Available(1) > 0) {
+      const std::uint8_t byte = At(0);
       if ((byte >= 0x20 && byte < 0x7F) || byte >= 0x80) {
         Text();
         continue;
@@ -104,25 +97,25 @@ class Printer {
       switch (byte) {
         case escp::kCarriageReturn:
           across_ = 0;
-          ++position_;
+          Advance(1);
           break;
         case escp::kLineFeed:
           down_ += spacing_;
           across_ = 0;
-          ++position_;
+          Advance(1);
           break;
         case escp::kFormFeed:
           down_ = (down_ / kPageLength + 1) * kPageLength;
           across_ = 0;
-          ++position_;
+          Advance(1);
           break;
         case escp::kEscape:
           Escape();
           break;
         default:
-          Warn(position_, "control",
+          Warn(Offset(), "control",
                [&] { return "skipped control code " + ByteName(byte) + " (" + Hex(byte) + ")"; });
-          ++position_;
+          Advance(1);
           break;
       }
     }
@@ -135,7 +128,6 @@ class Printer {
   // the first one.
   template <typename MakeText>
   void Warn(std::size_t offset, const std::string& key, MakeText make_text) {
-    if (warnings_ == Warnings::kSkip) return;
     const auto [known, added] = warning_of_key_.try_emplace(key, printed_.warnings.size());
     if (added) {
       printed_.warnings.push_back({offset, make_text()});
@@ -144,14 +136,44 @@ class Printer {
     }
   }
 
-  std::size_t Left() const { return stream_.size() - position_; }
+  // The stream passes through a window that holds the command being read,
+  // so memory stays bounded however long the stream is: the longest command
+  // read whole is a bit image of 65535 columns of 6 bytes.
+  //
+  // How many of the next `wanted` bytes there are: fewer only at the end.
+  std::size_t Available(std::size_t wanted) {
+    while (window_.size() - next_ < wanted && !ended_) {
+      if (next_ > 0 && next_ >= window_.size() / 2) {
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(next_));
+        window_start_ += next_;
+        next_ = 0;
+      }
+      const std::size_t before = window_.size();
+      const std::size_t reading = std::max(kReadSize, wanted - (before - next_));
+      window_.resize(before + reading);
+      const std::size_t got = stream_.Read(window_.data() + before, reading);
+      window_.resize(before + got);
+      ended_ = got == 0;
+    }
+    return std::min(wanted, window_.size() - next_);
+  }
+
+  // Byte `index` after the current one; Available has brought it in.
+  std::uint8_t At(std::size_t index) const { return window_[next_ + index]; }
+
+  void Advance(std::size_t count) { next_ += count; }
+
+  std::size_t Offset() const { return window_start_ + next_; }
+
+  // After the end has been seen: nothing is left.
+  void SkipRest() { next_ = window_.size(); }
 
   // Characters are not drawn, but they move the head as pica text would.
   void Text() {
-    if (text_length_ == 0) text_start_ = position_;
+    if (text_length_ == 0) text_start_ = Offset();
     ++text_length_;
     across_ = std::min(across_ + kPicaAdvance, kPrintWidth);
-    ++position_;
+    Advance(1);
   }
 
   void FlushText() {
@@ -165,28 +187,28 @@ class Printer {
 
   void EndsInside(std::size_t start, const std::string& name) {
     Warn(start, "end", [&] { return "the stream ends inside " + name; });
-    position_ = stream_.size();
+    SkipRest();
   }
 
   void Escape() {
-    const std::size_t start = position_;
-    if (Left() < 2) return EndsInside(start, "ESC");
-    const std::uint8_t command = stream_[start + 1];
+    const std::size_t start = Offset();
+    if (Available(2) < 2) return EndsInside(start, "ESC");
+    const std::uint8_t command = At(1);
     const std::string name = "ESC " + ByteName(command);
     switch (command) {
       case escp::kLineSpacing:
-        if (Left() < 3) return EndsInside(start, name);
-        spacing_ = stream_[start + 2];
-        position_ += 3;
+        if (Available(3) < 3) return EndsInside(start, name);
+        spacing_ = At(2);
+        Advance(3);
         return;
       case escp::kSixthInchSpacing:
         spacing_ = kDefaultSpacing;
-        position_ += 2;
+        Advance(2);
         return;
       case escp::kInitialise:
         spacing_ = kDefaultSpacing;
         across_ = 0;
-        position_ += 2;
+        Advance(2);
         return;
       case escp::kSingleDensityImage:
         return BitImage(start, name, 4, kDensitySteps[0], 1);
@@ -200,14 +222,14 @@ class Printer {
         return SelectedBitImage(start, name);
       case '^':
         // 9-pin graphics: m nL nH, then two bytes a column.
-        if (Left() < 5) return EndsInside(start, name);
+        if (Available(5) < 5) return EndsInside(start, name);
         return BitImage(start, name, 5, 0, 2);
       case '(':
         return SkipClassed(start, name);
       case 'C':
         // ESC C n (lines) or ESC C 0 n (inches).
-        if (Left() < 3) return EndsInside(start, name);
-        return Skip(start, name, stream_[start + 2] == 0 ? 4 : 3);
+        if (Available(3) < 3) return EndsInside(start, name);
+        return Skip(start, name, At(2) == 0 ? 4 : 3);
       case 'B':
       case 'D':
       case 'b':
@@ -219,8 +241,8 @@ class Printer {
 
   // ESC * m nL nH: the 8-pin densities print; the others are skipped whole.
   void SelectedBitImage(std::size_t start, const std::string& name) {
-    if (Left() < 3) return EndsInside(start, name);
-    const std::uint8_t density = stream_[start + 2];
+    if (Available(3) < 3) return EndsInside(start, name);
+    const std::uint8_t density = At(2);
     const std::string full_name = name + " " + std::to_string(density);
     if (density < kDensitySteps.size())
       return BitImage(start, full_name, 5, kDensitySteps[density], 1);
@@ -234,10 +256,10 @@ class Printer {
 
   // ESC ( c nL nH and n bytes; cut before c, the command has no class to name.
   void SkipClassed(std::size_t start, const std::string& name) {
-    if (Left() < 3) return EndsInside(start, name);
-    const std::string full_name = name + " " + ByteName(stream_[start + 2]);
-    if (Left() < 5) return EndsInside(start, full_name);
-    const std::size_t count = stream_[start + 3] + 256u * stream_[start + 4];
+    if (Available(3) < 3) return EndsInside(start, name);
+    const std::string full_name = name + " " + ByteName(At(2));
+    if (Available(5) < 5) return EndsInside(start, full_name);
+    const std::size_t count = At(3) + 256u * At(4);
     return Skip(start, full_name, 5 + count, name);
   }
 
@@ -249,7 +271,7 @@ class Printer {
         return "skipped unknown command " + name + " (" + Hex(escp::kEscape) + " " + Hex(command) +
                ")";
       });
-      position_ += 2;
+      Advance(2);
       return;
     }
     return Skip(start, name, 2 + static_cast<std::size_t>(parameters));
@@ -258,31 +280,37 @@ class Printer {
   // `key` gathers the warnings: ESC ( is one command whatever its class.
   void Skip(std::size_t start, const std::string& name, std::size_t length,
             const std::string& key = {}) {
-    if (Left() < length) return EndsInside(start, name);
+    if (Available(length) < length) return EndsInside(start, name);
     Warn(start, key.empty() ? name : key,
          [&] { return "skipped " + name + " (" + std::to_string(length) + " bytes)"; });
-    position_ += length;
+    Advance(length);
   }
 
-  // Tab stops and the like: values up to a terminating NUL.
+  // Tab stops and the like: values up to a terminating NUL, passed by as
+  // they come, however many.
   void SkipToNul(std::size_t start, const std::string& name, std::size_t first) {
-    std::size_t end = start + first;
-    while (end < stream_.size() && stream_[end] != 0) ++end;
-    if (end >= stream_.size()) return EndsInside(start, name);
+    if (Available(first) < first) return EndsInside(start, name);
+    Advance(first);
+    std::size_t length = first;
+    for (;;) {
+      if (Available(1) == 0) return EndsInside(start, name);
+      const std::uint8_t byte = At(0);
+      Advance(1);
+      ++length;
+      if (byte == 0) break;
+    }
     Warn(start, name,
-         [&] { return "skipped " + name + " (" + std::to_string(end + 1 - start) + " bytes)"; });
-    position_ = end + 1;
+         [&] { return "skipped " + name + " (" + std::to_string(length) + " bytes)"; });
   }
 
   // ESC x [m] nL nH, then n columns. A step of 0 marks graphics that an
   // 8-pin head cannot print: its data are skipped whole.
   void BitImage(std::size_t start, const std::string& name, std::size_t header, int step,
                 int bytes_per_column) {
-    if (Left() < header) return EndsInside(start, name);
-    const std::size_t count = stream_[start + header - 2] + 256u * stream_[start + header - 1];
-    const std::size_t data = start + header;
+    if (Available(header) < header) return EndsInside(start, name);
+    const std::size_t count = At(header - 2) + 256u * At(header - 1);
     const std::size_t total = count * static_cast<std::size_t>(bytes_per_column);
-    const std::size_t arrived = std::min(total, stream_.size() - data);
+    const std::size_t arrived = Available(header + total) - header;
     if (step == 0) {
       Warn(start, "unprintable", [&] {
         return "skipped " + name + ", graphics an 8-pin printer cannot print (" +
@@ -293,7 +321,7 @@ class Printer {
       NotePage(down_);
       bool clipped = false;
       for (std::size_t column = 0; column < arrived; ++column) {
-        const std::uint8_t pins = stream_[data + column];
+        const std::uint8_t pins = At(header + column);
         if (across_ >= kPrintWidth) {
           clipped = clipped || pins != 0;
           continue;
@@ -306,7 +334,7 @@ class Printer {
         Warn(start, "margin",
              [&] { return name + ": columns past the right margin (8 inches) not printed"; });
     }
-    position_ = data + arrived;
+    Advance(header + arrived);
     if (arrived < total)
       Warn(start, "end", [&] {
         return "the stream ends inside " + name + " after " + std::to_string(arrived) + " of " +
@@ -316,7 +344,7 @@ class Printer {
 
   void Fire(int across, long long down) {
     if (down >= static_cast<long long>(kMaxPages) * kPageLength) {
-      Warn(position_, "beyond",
+      Warn(Offset(), "beyond",
            [&] { return "dots past page " + std::to_string(kMaxPages) + " not drawn"; });
       return;
     }
@@ -330,99 +358,21 @@ class Printer {
     printed_.pages = std::max(printed_.pages, static_cast<int>(page) + 1);
   }
 
-  std::span<const std::uint8_t> stream_;
+  static constexpr std::size_t kReadSize = 1 << 16;
+
+  StreamSource& stream_;
   DotSink& sink_;
-  Warnings warnings_;
   PrintedStream printed_;
   std::map<std::string, std::size_t> warning_of_key_;
-  std::size_t position_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::size_t window_start_ = 0;  // the stream offset of window_[0]
+  std::size_t next_ = 0;          // the current byte in window_
+  bool ended_ = false;
   std::size_t text_start_ = 0;
   std::size_t text_length_ = 0;
   int across_ = 0;
   long long down_ = 0;
   int spacing_ = kDefaultSpacing;
-};
-
-// Draws the dots that touch one page as anti-aliased discs; a dot across a
-// page's end shows on both pages. A dot's coverage of each pixel is sampled
-// 4 x 4 times, once per eighth-of-a-pixel offset, ahead of time.
-class PaperSink : public DotSink {
- public:
-  PaperSink(int dpi, int page) : dpi_(dpi) {
-    width = (kPaperWidth * dpi + kAcrossUnits - 1) / kAcrossUnits;
-    page_height_ = SheetHeight(dpi);
-    page_top_ = static_cast<long long>(page) * page_height_;
-    radius_ = dpi / 144.0;
-    stamp_size_ = static_cast<int>(std::ceil(2 * radius_)) + 2;
-    stamps_.resize(static_cast<std::size_t>(kSteps * kSteps * stamp_size_ * stamp_size_));
-    for (int fy = 0; fy < kSteps; ++fy)
-      for (int fx = 0; fx < kSteps; ++fx) BuildStamp(fx, fy);
-    ink.assign(static_cast<std::size_t>(width) * page_height_, 0);
-  }
-
-  void Dot(PrintedDot dot) override {
-    // The top-left of the dot's box sits at the head position.
-    const double left = (kLeftMargin + dot.across) * static_cast<double>(dpi_) / kAcrossUnits;
-    const double top = dot.down * static_cast<double>(dpi_) / kDownUnits;
-    const int base_x = static_cast<int>(std::floor(left));
-    const long long base_y = static_cast<long long>(std::floor(top));
-    if (base_y + stamp_size_ <= page_top_ || base_y >= page_top_ + page_height_) return;
-    const int fx = std::min(kSteps - 1, static_cast<int>((left - base_x) * kSteps));
-    const int fy = std::min(kSteps - 1, static_cast<int>((top - base_y) * kSteps));
-    const std::uint8_t* stamp =
-        &stamps_[static_cast<std::size_t>((fy * kSteps + fx) * stamp_size_ * stamp_size_)];
-    for (int j = 0; j < stamp_size_; ++j) {
-      const long long y = base_y + j - page_top_;
-      if (y < 0 || y >= page_height_) continue;
-      std::uint8_t* line = &ink[static_cast<std::size_t>(y) * width];
-      for (int i = 0; i < stamp_size_; ++i) {
-        const int x = base_x + i;
-        if (x < 0 || x >= width) continue;
-        line[x] = std::max(line[x], stamp[j * stamp_size_ + i]);
-      }
-    }
-  }
-
-  GreyImage Paper() const {
-    GreyImage image{width, page_height_, {}};
-    image.pixels.resize(ink.size());
-    for (std::size_t i = 0; i < ink.size(); ++i)
-      image.pixels[i] = static_cast<std::uint8_t>(255 - ink[i]);
-    return image;
-  }
-
-  int width = 0;
-  std::vector<std::uint8_t> ink;
-
- private:
-  static constexpr int kSteps = 8;
-
-  void BuildStamp(int fx, int fy) {
-    std::uint8_t* stamp =
-        &stamps_[static_cast<std::size_t>((fy * kSteps + fx) * stamp_size_ * stamp_size_)];
-    const double centre_x = static_cast<double>(fx) / kSteps + radius_;
-    const double centre_y = static_cast<double>(fy) / kSteps + radius_;
-    for (int j = 0; j < stamp_size_; ++j) {
-      for (int i = 0; i < stamp_size_; ++i) {
-        int inside = 0;
-        for (int b = 0; b < 4; ++b) {
-          for (int a = 0; a < 4; ++a) {
-            const double dx = i + (a + 0.5) / 4 - centre_x;
-            const double dy = j + (b + 0.5) / 4 - centre_y;
-            if (dx * dx + dy * dy <= radius_ * radius_) ++inside;
-          }
-        }
-        stamp[j * stamp_size_ + i] = static_cast<std::uint8_t>(inside * 255 / 16);
-      }
-    }
-  }
-
-  int dpi_;
-  int page_height_ = 0;
-  long long page_top_ = 0;
-  double radius_ = 0;
-  int stamp_size_ = 0;
-  std::vector<std::uint8_t> stamps_;
 };
 
 // Draws nothing: the survey needs only what the printer says.
@@ -433,9 +383,23 @@ class NoSink : public DotSink {
 
 }  // namespace
 
-PrintedStream InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink) {
-  Printer printer(stream, sink, Warnings::kCollect);
+PrintedStream InterpretEscp(StreamSource& stream, DotSink& sink) {
+  Printer printer(stream, sink);
   return printer.Run();
+}
+
+SpanSource::SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+std::size_t SpanSource::Read(std::uint8_t* out, std::size_t count) {
+  const std::size_t taken = std::min(count, bytes_.size());
+  std::copy_n(bytes_.begin(), taken, out);
+  bytes_ = bytes_.subspan(taken);
+  return taken;
+}
+
+PrintedStream InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink) {
+  SpanSource source(stream);
+  return InterpretEscp(source, sink);
 }
 
 PrintedStream SurveyEscp(std::span<const std::uint8_t> stream) {
@@ -449,18 +413,6 @@ std::string WarningLine(const PreviewWarning& warning) {
   std::string line = place + warning.text;
   if (warning.count > 1) line += " (and " + std::to_string(warning.count - 1) + " more like it)";
   return line;
-}
-
-GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int page) {
-  PaperSink paper(std::clamp(dpi, kMinPreviewDpi, kMaxPreviewDpi),
-                  std::clamp(page, 1, kMaxPages) - 1);
-  Printer printer(stream, paper, Warnings::kSkip);
-  printer.Run();
-  return paper.Paper();
-}
-
-int SheetHeight(int dpi) {
-  return (kPageLength * dpi + kDownUnits - 1) / kDownUnits;
 }
 
 }  // namespace gav::paper

@@ -79,7 +79,27 @@ struct PrintedStream {
   int pages = 1;                         // 1 to kMaxPages
 };
 
+// Where a stream's bytes come from, in order: the printer reads it once, as
+// it goes, holding no more than the command it is reading.
+class StreamSource {
+ public:
+  virtual ~StreamSource() = default;
+  // Up to count bytes; 0 only at the end. A failure is the source's to throw.
+  virtual std::size_t Read(std::uint8_t* out, std::size_t count) = 0;
+};
+
+// A stream held whole in memory.
+class SpanSource : public StreamSource {
+ public:
+  explicit SpanSource(std::span<const std::uint8_t> bytes);
+  std::size_t Read(std::uint8_t* out, std::size_t count) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 // Runs the stream through the printer; dots go to the sink in stream order.
+PrintedStream InterpretEscp(StreamSource& stream, DotSink& sink);
 PrintedStream InterpretEscp(std::span<const std::uint8_t> stream, DotSink& sink);
 
 // The same without the dots.
@@ -89,8 +109,32 @@ PrintedStream SurveyEscp(std::span<const std::uint8_t> stream);
 // it)" after a warning that stands for several.
 std::string WarningLine(const PreviewWarning& warning);
 
-// Page `page` (1 to kMaxPages) of the paper at dpi pixels an inch.
+// Page `page` (1 to kMaxPages) of the paper at dpi pixels an inch; a page
+// the stream does not print is blank.
 GreyImage RenderPreviewPage(std::span<const std::uint8_t> stream, int dpi, int page);
+
+// A sheet with nothing printed on it.
+GreyImage BlankSheet(int dpi);
+
+// Which sheets PreviewSheets draws: every one, or one page (1 to kMaxPages).
+struct SheetChoice {
+  int only_page = 0;  // 0: all
+};
+
+// Takes a drawn sheet: its page number (from 1) and its pixels.
+class SheetSink {
+ public:
+  virtual ~SheetSink() = default;
+  virtual void Sheet(int page, GreyImage sheet) = 0;
+};
+
+// Reads the stream once and draws its pages at dpi pixels an inch (clamped
+// to kMinPreviewDpi-kMaxPreviewDpi), whatever pages are asked for. Each
+// chosen page from 1 to the returned PrintedStream's pages goes to the sink,
+// in order, as soon as no later byte can reach it, so only the one or two
+// sheets the head is over are held: a sheet is drawn, handed on and freed
+// while the stream is still being read.
+PrintedStream PreviewSheets(StreamSource& stream, int dpi, SheetChoice choice, SheetSink& sheets);
 
 // Sheets lie one under the other on the paper, each this many pixels high.
 int SheetHeight(int dpi);

@@ -76,18 +76,24 @@ struct CupsPrinter::Server {
   std::vector<int> supported_dpi;
   int job = 0;
   bool broken = false;
+  ipp_status_t query_status = IPP_STATUS_OK;
+
+  QueueTrouble Trouble() const {
+    if (!http) return QueueTrouble::kNoServer;
+    if (queue.empty()) return QueueTrouble::kNoDestination;
+    if (query_status == IPP_STATUS_ERROR_NOT_FOUND) return QueueTrouble::kNoSuchQueue;
+    if (!report.answered) return QueueTrouble::kOther;
+    if (report.state == QueueState::kStopped) return QueueTrouble::kStopped;
+    if (report.state != QueueState::kIdle && report.state != QueueState::kProcessing)
+      return QueueTrouble::kOther;
+    return report.accepting ? QueueTrouble::kNone : QueueTrouble::kNotAccepting;
+  }
 
   // Connects with the request limit on connecting and on every answer.
   static std::unique_ptr<Server> Connect(const CupsPrinterOptions& options) {
     auto server = std::make_unique<Server>();
-    const int limit_ms = static_cast<int>(options.request_limit.count());
-    server->http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                    1, limit_ms, nullptr));
+    server->OpenConnection(options);
     if (!server->http) return server;
-    // libcups waits a second of its own for an answer before the timeout
-    // starts counting: the two together make the request limit.
-    httpSetTimeout(server->http.get(), std::max(0.1, Seconds(options.request_limit) - 1.0), GiveUp,
-                   nullptr);
     server->queue = options.queue;
     if (server->queue.empty()) {
       cups_dest_t* destination = cupsGetNamedDest(server->http.get(), nullptr, nullptr);
@@ -100,6 +106,31 @@ struct CupsPrinter::Server {
     return server;
   }
 
+  void OpenConnection(const CupsPrinterOptions& options) {
+    const int limit_ms = static_cast<int>(options.request_limit.count());
+    http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                            limit_ms, nullptr));
+    if (!http) return;
+    // libcups waits a second of its own for an answer before the timeout
+    // starts counting: the two together make the request limit.
+    httpSetTimeout(http.get(), std::max(0.1, Seconds(options.request_limit) - 1.0), GiveUp,
+                   nullptr);
+  }
+
+  // A job given up (its data stalled or cut off) would stay on the server
+  // as job-incoming, also after a restart of the server. It is cancelled on
+  // a connection of its own, within the request limit: the job's own
+  // connection is broken.
+  static void CancelJob(const CupsPrinterOptions& options, const std::string& queue, int job) {
+    Server server;
+    server.OpenConnection(options);
+    if (!server.http) return;
+    server.queue = queue;
+    ipp_t* cancel = server.NewJobRequest(IPP_OP_CANCEL_JOB);
+    ippAddInteger(cancel, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    const Response ignored(cupsDoRequest(server.http.get(), cancel, "/jobs/"));
+  }
+
   void Query() {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Uri().c_str());
@@ -110,7 +141,8 @@ struct CupsPrinter::Server {
       http.reset();  // no answer in time: nothing more is asked of this server
       return;
     }
-    if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return;
+    query_status = ippGetStatusCode(response.get());
+    if (query_status > IPP_STATUS_OK_CONFLICTING) return;
     ipp_t* answer = response.get();
     ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
     if (state == nullptr) return;
@@ -231,6 +263,7 @@ std::uint8_t CupsPrinter::ReadStatus() {
   if (options_.status) return *options_.status;
   server_ = Server::Connect(options_);
   const std::uint8_t status = QueueStatusByte(server_->report);
+  trouble_ = (status & pc::kStatusIoError) != 0 ? server_->Trouble() : QueueTrouble::kNone;
   // Only a copy that starts now needs the connection.
   if ((status & pc::kStatusIoError) != 0) server_.reset();
   return status;
@@ -272,7 +305,11 @@ void CupsPrinter::Close() {
   }
   gathered_.clear();
   gathered_.shrink_to_fit();
+  const bool given_up = lost_ && server_ && server_->job != 0;
+  const std::string queue = server_ ? server_->queue : std::string();
+  const int job = server_ ? server_->job : 0;
   server_.reset();
+  if (given_up) Server::CancelJob(options_, queue, job);
 }
 
 void CupsPrinter::SendPage() {

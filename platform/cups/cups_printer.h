@@ -16,7 +16,11 @@
 // long: connecting and every request give up after the request limit (the
 // queue then reads 08h), and a job whose data the server stops taking is
 // given up after the stall limit. A job that cannot be made, or data that
-// cannot be sent, is lost without notice and gav goes on.
+// cannot be sent, is lost without notice and gav goes on; a job made and
+// then given up (its data stalled, its connection cut, no answer at its end)
+// is cancelled on a fresh connection, so it does not stay on the server
+// waiting for data that never comes. A copy ended early by the abort test
+// still closes its job with the whole bands sent.
 //
 // A server that has gone makes the next write fail with EPIPE only where the
 // program ignores SIGPIPE, as the signal watch decides for every run; nothing
@@ -33,6 +37,7 @@
 #include "platform/page_renderer.h"
 #include "platform/printer.h"
 #include "platform/printer_format.h"
+#include "platform/queue_trouble.h"
 
 namespace gav {
 
@@ -59,6 +64,8 @@ class CupsPrinter : public PrinterPort {
 
   // After Close: whether the last copy failed to reach the queue whole.
   bool LostData() const { return lost_; }
+  // After ReadStatus: why the queue was not ready.
+  QueueTrouble Trouble() const { return trouble_; }
 
  private:
   struct Server;  // the connection and what the queue reported
@@ -70,6 +77,7 @@ class CupsPrinter : public PrinterPort {
   std::unique_ptr<Server> server_;
   bool open_ = false;
   bool lost_ = false;  // the job could not be made or its data not sent
+  QueueTrouble trouble_ = QueueTrouble::kNone;
   std::vector<std::uint8_t> gathered_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/headless/record_display.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,27 +18,37 @@ namespace gav {
 
 namespace {
 
-// Writes the whole file or reports errno; an interrupted write goes on. A
-// symbolic link in a frame's place is refused rather than followed, so no
-// file outside the frames is ever overwritten.
-int WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+// Writes the whole frame, or gives the reason it could not. O_NONBLOCK keeps
+// the open from waiting for a FIFO's reader; only a regular file is written,
+// and one left short is removed.
+std::string WriteFrame(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const int descriptor =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (descriptor < 0) return errno;
-  const int error_number = WriteAll(
-      descriptor, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (error_number != 0) {
+      ::open(path.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  if (descriptor < 0) return errno == ENXIO ? "not a regular file" : std::strerror(errno);
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
-    return error_number;
+    return "not a regular file";
   }
-  if (::close(descriptor) != 0 && errno != EINTR) return errno;
-  return 0;
+  int error_number = WriteAll(
+      descriptor, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (::close(descriptor) != 0 && errno != EINTR && error_number == 0) error_number = errno;
+  if (error_number == 0) return {};
+  ::unlink(path.c_str());
+  return std::strerror(error_number);
 }
 
 }  // namespace
 
-RecordDisplay::RecordDisplay(std::string directory)
-    : directory_(directory.empty() ? std::string(".") : std::move(directory)) {
+RecordDisplay::RecordDisplay(std::string directory, RecordingFault fault)
+    : directory_(directory.empty() ? std::string(".") : std::move(directory)),
+      fault_(std::move(fault)) {
+  if (!fault_) {
+    fault_ = [](std::string_view line) {
+      std::fprintf(stderr, "gav: %.*s\n", static_cast<int>(line.size()), line.data());
+    };
+  }
   // A failure shows at the first frame, which names the path.
   std::error_code ignored;
   std::filesystem::create_directories(directory_, ignored);
@@ -52,11 +63,10 @@ std::string RecordDisplay::NextFramePath() const {
 void RecordDisplay::Present(const HerculesPage& page) {
   const std::string path = NextFramePath();
   ++frame_number_;
-  const int error_number = WriteFile(path, EncodePbm(page));
-  if (error_number != 0 && !failure_reported_) {
+  const std::string problem = WriteFrame(path, EncodePbm(page));
+  if (!problem.empty() && !failure_reported_) {
     failure_reported_ = true;
-    std::fprintf(stderr, "gav: cannot write the frame %s: %s\n", path.c_str(),
-                 std::strerror(error_number));
+    fault_("cannot write the frame " + path + ": " + problem);
   }
 }
 

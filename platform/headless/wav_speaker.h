@@ -15,13 +15,20 @@
 //
 // The file is replaced at construction and its header sizes are brought up
 // to date after every wait, so it is a complete WAV however gav ends. Waits
-// take real time, so the alert lasts as long as with a real speaker. A write
-// that fails (a full disk) loses those samples and nothing else.
+// take real time, so the alert lasts as long as with a real speaker.
+//
+// The file is opened without waiting, so a FIFO in its place cannot hold
+// the run, and only a regular file is recorded into. A write that fails (a
+// full disk) ends the recording: the file is cut back to the whole samples
+// it holds, its header says exactly those (or, when not even the
+// header could be written, it is left empty), the waits go on in silence, and
+// the failure is told once to the RecordingFault.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/headless/recording_fault.h"
 #include "platform/speaker.h"
 #include "platform/square_wave.h"
 
@@ -33,8 +40,8 @@ inline constexpr std::int16_t kWavAmplitude = 12000;
 class WavSpeaker : public Speaker {
  public:
   // Throws std::runtime_error ("cannot write FILE: reason") when the file
-  // cannot be created.
-  explicit WavSpeaker(const std::string& path);
+  // cannot be created or is no regular file.
+  explicit WavSpeaker(const std::string& path, RecordingFault fault = {});
   ~WavSpeaker() override;
   WavSpeaker(const WavSpeaker&) = delete;
   WavSpeaker& operator=(const WavSpeaker&) = delete;
@@ -46,7 +53,14 @@ class WavSpeaker : public Speaker {
  private:
   void Record(unsigned milliseconds);
   void WriteHeader();
+  // After a write of samples up to `samples_tried` failed with
+  // `error_number`: the recording ends with the whole samples the file holds.
+  void Lose(int error_number, std::uint64_t samples_tried);
 
+  std::string path_;
+  RecordingFault fault_;
+  bool lost_ = false;
+  bool header_held_ = true;  // false once the header itself could not be written
   int descriptor_ = -1;
   SquareWave tone_{kWavSampleRate, kWavAmplitude};
   std::uint64_t milliseconds_ = 0;  // recorded so far

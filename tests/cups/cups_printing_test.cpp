@@ -363,6 +363,13 @@ TEST_F(CupsPrinting, JobWhoseDataTheServerStopsTakingIsGivenUp) {
   EXPECT_LT(waited, 20s);
   EXPECT_EQ(FileSize(Here("speaker.wav")), kWavHeader) << "the queue was ready: no alert";
   EXPECT_EQ(FileSize(page_device_), 0u) << "a job given up prints nothing";
+  // Cancelled, not left waiting for data as job-incoming.
+  std::string waiting;
+  cupsd_.Run("lpstat -W not-completed -o", &waiting);
+  EXPECT_EQ(waiting, "") << "a job given up stays on the server";
+  std::string ended;
+  cupsd_.Run("lpstat -W completed -o", &ended);
+  EXPECT_NE(ended.find("page-1 "), std::string::npos) << ended;
 }
 
 TEST_F(CupsPrinting, CupsAloneIsTheDefaultDestination) {
@@ -407,6 +414,47 @@ TEST_F(CupsPrinting, GavtoolPrintSendsTheStreamOrThePageToAQueue) {
   EXPECT_EQ(cupsd_.Run(command, &output), 1);
   EXPECT_NE(output.find("queue raw is not ready"), std::string::npos) << output;
   EXPECT_EQ(cupsd_.JobCount(), 2);
+}
+
+// Each reason a queue is not ready has its own words: a missing queue is not
+// a paused one, and neither is a server that cannot be reached.
+TEST_F(CupsPrinting, GavtoolPrintSaysWhyAQueueIsNotReady) {
+  ASSERT_EQ(cupsd_.Run("lpadmin -p stopped -E -v file:///dev/null -m raw"), 0);
+  ASSERT_EQ(cupsd_.Run("cupsdisable stopped"), 0);
+  ASSERT_EQ(cupsd_.Run("lpadmin -p rejecting -E -v file:///dev/null -m raw"), 0);
+  ASSERT_EQ(cupsd_.Run("cupsreject rejecting"), 0);
+  struct NotReady {
+    const char* name;
+    std::string environment;  // before the command
+    const char* printer;
+    const char* line;
+  };
+  const NotReady kNotReady[] = {
+      {"QueueThatDoesNotExist", "", "cups:nosuch",
+       "gavtool: print: queue nosuch is not ready (status 08h): the CUPS server has no such "
+       "queue\n"},
+      {"StoppedQueue", "", "cups:stopped",
+       "gavtool: print: queue stopped is not ready (status 08h): the queue is stopped\n"},
+      {"RejectingQueue", "", "cups:rejecting",
+       "gavtool: print: queue rejecting is not ready (status 08h): the queue is not accepting "
+       "jobs\n"},
+      {"ServerThatCannotBeReached", "CUPS_SERVER=" + Here("nobody.sock") + " ", "cups:raw",
+       "gavtool: print: queue raw is not ready (status 08h): the CUPS server cannot be reached "
+       "or does not answer\n"},
+      {"NoDefaultDestination", "", "cups:",
+       "gavtool: print: the default destination is not ready (status 08h): there is no default "
+       "destination\n"},
+  };
+  for (const NotReady& row : kNotReady) {
+    SCOPED_TRACE(row.name);
+    std::string output;
+    EXPECT_EQ(cupsd_.Run(row.environment + GavtoolPath() + " print --mode 1 --printer " +
+                             row.printer + " " + Here("PICTURE.PIC"),
+                         &output),
+              1);
+    EXPECT_EQ(output, row.line);
+  }
+  EXPECT_EQ(cupsd_.JobCount(), 0);
 }
 
 }  // namespace

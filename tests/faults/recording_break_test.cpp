@@ -24,11 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 struct BreakSignal {
   const char* name;
   int signal_number;

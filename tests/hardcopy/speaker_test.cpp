@@ -2,6 +2,7 @@
 // bell's rings, the time an alert takes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hardcopy/printer_channel.h"
@@ -22,6 +24,7 @@
 #endif
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace gav::testing {
@@ -172,6 +175,42 @@ TEST(WavSpeakerTest, UnwritablePathIsAClearError) {
     ADD_FAILURE() << "no error for " << path;
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+  }
+}
+
+// A file that stops growing part way (a full disk) keeps the samples written
+// before, its header saying exactly those, and the failure is told once.
+TEST(WavSpeakerTest, WriteThatFailsEndsTheRecordingWithAHeaderThatMatches) {
+  TempFolder temp{"gav-speaker"};
+  const std::string path = temp / "full.wav";
+  // 4095: a limit that cuts a sample in half.
+  const int told = RunWithFileSizeLimit(4095, [&path] {
+    int count = 0;
+    {
+      WavSpeaker speaker(path, [&count](std::string_view) { ++count; });
+      Alert(speaker);
+      speaker.Delay(10);
+    }
+    return count;
+  });
+  EXPECT_EQ(told, 1);
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  // The whole samples that fit before the limit: (4095 - 44) / 2 of them.
+  ASSERT_EQ(bytes.size(), 44u + 2 * 2025u);
+  EXPECT_EQ(Little32(bytes, 4), bytes.size() - 8) << "RIFF size";
+  EXPECT_EQ(Little32(bytes, 40), bytes.size() - 44) << "data size";
+}
+
+// The open must not wait for a reader: no signal could end that wait.
+TEST(WavSpeakerTest, FifoIsRefusedWithoutWaiting) {
+  TempFolder temp{"gav-speaker"};
+  const std::string path = temp / "speaker.fifo";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  try {
+    WavSpeaker speaker(path);
+    ADD_FAILURE() << "a FIFO was taken for a recording";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot write " + path + ": not a regular file");
   }
 }
 

@@ -1,17 +1,20 @@
 #include "platform/headless/record_display.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/pbm.h"
 #include "tests/screen/page_checks.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace gav {
@@ -91,6 +94,37 @@ TEST_F(RecordDisplayTest, UnwritableFrameIsSkippedWithoutStopping) {
   EXPECT_NE(errors.find("frame-0001.pbm"), std::string::npos) << errors;
   EXPECT_TRUE(fs::exists(directory_ / "frame-0002.pbm"));
   EXPECT_EQ(display.NextFramePath(), (directory_ / "frame-0003.pbm").string());
+}
+
+// A frame cut short (a full disk) is removed: every frame left is whole.
+TEST_F(RecordDisplayTest, FrameCutShortIsRemovedAndToldOnce) {
+  fs::create_directories(directory_);
+  const std::string frames = directory_.string();
+  const int told = testing::RunWithFileSizeLimit(4096, [&frames] {
+    int count = 0;
+    RecordDisplay display(frames, [&count](std::string_view) { ++count; });
+    display.Present(*testing::FilledPage(0x00));
+    display.Present(*testing::FilledPage(0x00));
+    return count;
+  });
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(fs::exists(directory_ / "frame-0001.pbm"));
+  EXPECT_FALSE(fs::exists(directory_ / "frame-0002.pbm"));
+}
+
+// A FIFO in a frame's place, read by no one, is skipped at once.
+TEST_F(RecordDisplayTest, FifoInAFramesPlaceIsSkippedWithoutWaiting) {
+  fs::create_directories(directory_);
+  ASSERT_EQ(::mkfifo((directory_ / "frame-0001.pbm").c_str(), 0644), 0);
+  std::vector<std::string> lines;
+  RecordDisplay display(directory_.string(),
+                        [&lines](std::string_view line) { lines.emplace_back(line); });
+  display.Present(*testing::FilledPage(0x00));
+  display.Present(*testing::FilledPage(0x00));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "cannot write the frame " + (directory_ / "frame-0001.pbm").string() +
+                          ": not a regular file");
+  EXPECT_TRUE(fs::exists(directory_ / "frame-0002.pbm"));
 }
 
 TEST_F(RecordDisplayTest, LinkInAFramesPlaceIsNotFollowed) {

@@ -35,6 +35,14 @@ struct StandardStreams {
   int input = -1;
   int output = -1;
 };
+// In a forked child: becomes gavtool with the arguments.
+[[noreturn]] inline void ExecGavtool(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(kGavtool.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(kGavtool.c_str(), argv.data());
+  _exit(127);
+}
 
 // Runs gavtool with the arguments, feeding input on standard input.
 inline ToolRun RunTool(const std::vector<std::string>& arguments,
@@ -51,12 +59,7 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments,
     for (int descriptor :
          {to_child[0], to_child[1], from_child[0], from_child[1], errors[0], errors[1]})
       close(descriptor);
-    std::vector<char*> argv{const_cast<char*>(kGavtool.c_str())};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(kGavtool.c_str(), argv.data());
-    _exit(127);
+    ExecGavtool(arguments);
   }
   close(to_child[0]);
   close(from_child[1]);

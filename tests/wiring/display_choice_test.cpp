@@ -84,7 +84,7 @@ TEST(DisplayChoice, NamedTerminalWithoutOneIsANoticeOnTheBoard) {
     KeyQueue keyboard(nullptr);
     Settings settings;
     settings.display = DisplayKind::kTerminal;
-    const auto display = ChooseDisplay(settings, Desktop{}, nullptr, keyboard, notices);
+    const auto display = ChooseDisplay(settings, Desktop{}, nullptr, keyboard, notices, nullptr);
     EXPECT_NE(display, nullptr);
   }
   ::close(pipe_ends[1]);

@@ -76,6 +76,24 @@ TEST(NoticeBoard, RedirectedStandardErrorGetsEachNoticeOnce) {
   ::close(pipe_ends[0]);
 }
 
+// A notice about how the run went waits for the end, after the terminal is
+// given back, and comes there once, on a pipe as on a terminal.
+TEST(NoticeBoard, AnEndNoticeComesOnlyAtTheEndAfterTheOthers) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(::fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK), 0);
+  {
+    NoticeBoard board(pipe_ends[1]);
+    board.PostAtEnd("cannot write the frame f/frame-0001.pbm: No space left on device");
+    board.Post("second");
+    EXPECT_EQ(ReadAvailable(pipe_ends[0]), "gav: second\n");
+  }
+  ::close(pipe_ends[1]);
+  EXPECT_EQ(ReadAvailable(pipe_ends[0]),
+            "gav: cannot write the frame f/frame-0001.pbm: No space left on device\n");
+  ::close(pipe_ends[0]);
+}
+
 TEST(NoticeBoard, NothingPostedSaysNothing) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);

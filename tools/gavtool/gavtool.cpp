@@ -23,6 +23,8 @@
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
 #include "tools/gavtool/output_names.h"
+#include "tools/gavtool/picture_file.h"
+#include "tools/gavtool/preview_pages.h"
 #include "tools/gavtool/print_stream.h"
 #include "tools/gavtool/print_to_queue.h"
 #include "tools/gavtool/thumbnail.h"
@@ -38,8 +40,6 @@ using paper::kMaxPreviewDpi;
 using paper::kMinPreviewDpi;
 using paper::PreviewWarning;
 using paper::PrintedStream;
-using paper::RenderPreviewPage;
-using paper::SurveyEscp;
 using paper::WarningLine;
 
 constexpr const char* kMainHelp =
@@ -284,17 +284,6 @@ int NumberIn(const std::string& text, int low, int high, const std::string& what
   return value;
 }
 
-// Reads a .PIC file: its first 32768 bytes are the picture, as gav loads it.
-Picture ReadPicture(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  if (bytes.size() < kPictureBytes)
-    throw ToolError(InputName(path) + ": not a picture: " + std::to_string(bytes.size()) +
-                    " bytes, a .PIC file holds 32768");
-  Picture picture;
-  std::copy_n(bytes.begin(), kPictureBytes, picture.begin());
-  return picture;
-}
-
 int Import(const CommandLine& line) {
   ImportOptions options;
   if (auto area = line.values.find("--area"); area != line.values.end()) {
@@ -417,8 +406,13 @@ int Preview(const CommandLine& line) {
                      (output.empty() ? std::string("an empty name") : "the folder " + output)};
   const ImageFormat format = FormatFor(line, output);
   RefuseOutput(input, output);
-  const std::vector<std::uint8_t> stream = ReadWholeFile(input);
-  const PrintedStream printed = SurveyEscp(stream);
+  PreviewedPages previewed;
+  try {
+    previewed = PreviewFile(input, dpi, page.value_or(0), format);
+  } catch (const EncodingError& error) {
+    throw ToolError(OutputName(output) + ": " + error.what());
+  }
+  const PrintedStream& printed = previewed.printed;
   if (!line.flags.contains("--quiet")) {
     for (const PreviewWarning& warning : printed.warnings)
       Complain("gavtool: preview: " + InputName(input) + ": " + WarningLine(warning));
@@ -432,7 +426,7 @@ int Preview(const CommandLine& line) {
     throw ToolError(InputName(input) + ": --page " + std::to_string(*page) +
                     ", but the stream prints " + pages);
   if (page || printed.pages == 1) {
-    WriteImage(output, RenderPreviewPage(stream, dpi, page.value_or(1)), format);
+    WriteWholeFile(output, previewed.encoded.front());
     return kExitSuccess;
   }
   if (output == kStandardStream)
@@ -446,11 +440,8 @@ int Preview(const CommandLine& line) {
   // Every page is ready before any is put in place: a failure leaves the
   // earlier run's pages as they were, never a mixture of two runs.
   std::vector<PendingOutput> pages_ready;
-  for (int number = 1; number <= printed.pages; ++number) {
-    const std::string& name = names[static_cast<std::size_t>(number - 1)];
-    pages_ready.emplace_back(name,
-                             EncodedImage(name, RenderPreviewPage(stream, dpi, number), format));
-  }
+  for (std::size_t index = 0; index < names.size(); ++index)
+    pages_ready.emplace_back(names[index], previewed.encoded[index]);
   for (PendingOutput& page_file : pages_ready) page_file.Commit();
   return kExitSuccess;
 }

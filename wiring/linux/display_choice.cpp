@@ -37,12 +37,13 @@ bool WindowIsTheDisplay(const Settings& settings, const Desktop& desktop) {
 
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& desktop,
                                        Terminal* terminal, KeyQueue& keyboard, NoticeBoard& notices,
+                                       RecordingFault recording_fault,
                                        std::unique_ptr<Console>* window_console) {
   switch (settings.display) {
     case DisplayKind::kNone:
       return std::make_unique<NullDisplay>();
     case DisplayKind::kRecord:
-      return std::make_unique<RecordDisplay>(settings.record_directory);
+      return std::make_unique<RecordDisplay>(settings.record_directory, std::move(recording_fault));
     case DisplayKind::kAuto:
     case DisplayKind::kWindow:
     case DisplayKind::kTerminal:

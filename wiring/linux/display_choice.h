@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/desktop.h"
 #include "platform/display.h"
+#include "platform/headless/recording_fault.h"
 #include "wiring/linux/settings.h"
 
 namespace gav {
@@ -22,13 +23,15 @@ bool WindowIsTheDisplay(const Settings& settings, const Desktop& desktop);
 // Nothing is opened here: a window or terminal graphics are tried when
 // graphics mode is first entered. A display the user named that cannot be
 // had is posted on `notices` with the one that stands in, and so is a named
-// display with nothing to stand in but no display at all. When
+// display with nothing to stand in but no display at all; record:DIR tells
+// `recording_fault` of a frame it cannot write. When
 // `window_console` is given, the window is put first in the list even
 // without a desktop, and `window_console` receives the console on that same
 // window: the window becomes the whole monitor (null in a build without the
 // window).
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& desktop,
                                        Terminal* terminal, KeyQueue& keyboard, NoticeBoard& notices,
+                                       RecordingFault recording_fault,
                                        std::unique_ptr<Console>* window_console = nullptr);
 
 // The terminal graphics' own reading of a GAV_TERMINAL_SYMBOLS value (none in

@@ -30,7 +30,8 @@ namespace {
 class Bundle : public LinuxDevices {
  public:
   Bundle(const Settings& settings, const Desktop& desktop)
-      : terminal_(Terminal::Open()),
+      : wav_speaker_(OpenWavSpeaker(settings, RecordingFaultNotice())),
+        terminal_(Terminal::Open()),
         keyboard_(terminal_.get()),
         printer_(MakePrinter(settings.printer).port),
         driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
@@ -48,12 +49,12 @@ class Bundle : public LinuxDevices {
                                  WindowIsTheDisplay(settings, desktop));
     std::unique_ptr<Console> window;
     display_ = ChooseDisplay(settings, desktop, terminal_.get(), keyboard_, notices_,
-                             window_console ? &window : nullptr);
+                             RecordingFaultNotice(), window_console ? &window : nullptr);
     console_ = std::make_unique<FallbackConsole>(std::move(window), std::move(below),
                                                  terminal_ ? "the terminal" : "standard error",
                                                  settings.console == ConsoleKind::kWindow);
     report_output_ = std::make_unique<ReportOnWindow>(standard_output_, *console_);
-    speaker_ = ChooseSpeaker(settings, terminal_.get());
+    speaker_ = ChooseSpeaker(settings, terminal_.get(), std::move(wav_speaker_));
   }
 
   ~Bundle() override {
@@ -74,13 +75,30 @@ class Bundle : public LinuxDevices {
       // button, Ctrl+C); neither changes the exit code.
       static_cast<void>(keyboard_.ReadKey());
     }
+    // A run that went well but lost part of its recording says so; any
+    // other code (a break, a load's error, the driver's) is the run's own.
+    if (exit_code == 0 && recording_lost_) return kRecordingLostExit;
     return exit_code;
   }
 
  private:
+  static constexpr int kRecordingLostExit = 74;  // EX_IOERR
+
+  // A recorder file that cannot be written is told after the terminal is
+  // given back, where the screen cannot hide it, and fails the run.
+  RecordingFault RecordingFaultNotice() {
+    return [this](std::string_view line) {
+      recording_lost_ = true;
+      notices_.PostAtEnd(line);
+    };
+  }
+
   // First, so it is destroyed last: its notices come again after the
   // terminal has been given back.
   NoticeBoard notices_;
+  bool recording_lost_ = false;
+  // Opened before the terminal is taken; handed to speaker_ once it is.
+  std::unique_ptr<Speaker> wav_speaker_;
   std::unique_ptr<Terminal> terminal_;
   KeyQueue keyboard_;
   std::unique_ptr<FallbackConsole> console_;

@@ -10,7 +10,8 @@ namespace gav {
 
 MadePrinter MakePrinter(const PrinterSetting& setting) {
   if (!setting.queue) {
-    return {std::make_unique<FilePrinter>(setting.path, setting.status), [] { return false; }};
+    return {std::make_unique<FilePrinter>(setting.path, setting.status), [] { return false; },
+            [] { return QueueTrouble::kNone; }};
   }
   CupsPrinterOptions options;
   options.queue = *setting.queue;
@@ -18,8 +19,9 @@ MadePrinter MakePrinter(const PrinterSetting& setting) {
   options.status = setting.status;
   options.renderer = paper::RenderPage;
   auto queue = std::make_unique<CupsPrinter>(std::move(options));
-  const CupsPrinter* lost_from = queue.get();
-  return {std::move(queue), [lost_from] { return lost_from->LostData(); }};
+  const CupsPrinter* cups = queue.get();
+  return {std::move(queue), [cups] { return cups->LostData(); },
+          [cups] { return cups->Trouble(); }};
 }
 
 }  // namespace gav

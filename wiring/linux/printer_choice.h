@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/printer.h"
+#include "platform/queue_trouble.h"
 #include "wiring/linux/printer_setting.h"
 
 namespace gav {
@@ -17,6 +18,9 @@ struct MadePrinter {
   // Only a queue knows; a file or device drops a byte it cannot write, as a
   // printer loses one, and says false.
   std::function<bool()> copy_lost;
+  // After ReadStatus: why a queue read as not ready; kNone for a file or
+  // device, whose status byte says all there is.
+  std::function<QueueTrouble()> trouble;
 };
 
 MadePrinter MakePrinter(const PrinterSetting& setting);

@@ -52,17 +52,22 @@ class AutoSpeaker : public Speaker {
 
 }  // namespace
 
-std::unique_ptr<Speaker> ChooseSpeaker(const Settings& settings, Terminal* terminal) {
+std::unique_ptr<Speaker> OpenWavSpeaker(const Settings& settings, RecordingFault fault) {
+  if (settings.speaker != SpeakerKind::kWav) return nullptr;
+  try {
+    return std::make_unique<WavSpeaker>(settings.wav_path, std::move(fault));
+  } catch (const std::runtime_error& error) {
+    throw SettingError{std::string("GAV_SPEAKER=wav:") + settings.wav_path + ": " + error.what()};
+  }
+}
+
+std::unique_ptr<Speaker> ChooseSpeaker(const Settings& settings, Terminal* terminal,
+                                       std::unique_ptr<Speaker> wav) {
   switch (settings.speaker) {
     case SpeakerKind::kNone:
       return std::make_unique<NullSpeaker>();
     case SpeakerKind::kWav:
-      try {
-        return std::make_unique<WavSpeaker>(settings.wav_path);
-      } catch (const std::runtime_error& error) {
-        throw SettingError{std::string("GAV_SPEAKER=wav:") + settings.wav_path + ": " +
-                           error.what()};
-      }
+      return wav;
     case SpeakerKind::kBell:
       return std::make_unique<BellSpeaker>(BellOf(terminal));
     case SpeakerKind::kAuto:
