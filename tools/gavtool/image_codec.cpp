@@ -1,9 +1,6 @@
 #include "tools/gavtool/image_codec.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -39,86 +36,6 @@ void GreyRow(const std::uint8_t* samples, int width, float scale, float backgrou
                                sample(first + 3) * alpha_scale, background);
     }
   }
-}
-
-// ---- PNG ----------------------------------------------------------------
-
-struct PngSource {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
-  char message[200] = {};
-};
-
-void PngRead(png_structp png, png_bytep out, png_size_t count) {
-  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (count > source->bytes.size() - source->offset) png_error(png, "the file is truncated");
-  std::memcpy(out, source->bytes.data() + source->offset, count);
-  source->offset += count;
-}
-
-void PngFail(png_structp png, png_const_charp message) {
-  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
-  std::snprintf(source->message, sizeof source->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void PngWarn(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp, so no object with a destructor may live
-// between here and the setjmp: the buffers belong to the caller.
-bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
-                   std::vector<std::uint8_t>& samples, std::vector<float>& grey,
-                   std::vector<png_bytep>& rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngFail, PngWarn);
-  if (png == nullptr) {
-    std::snprintf(source.message, sizeof source.message, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  if (info == nullptr) png_error(png, "out of memory");
-  png_set_read_fn(png, &source, PngRead);
-  png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-  png_read_info(png, info);
-  const int width = static_cast<int>(png_get_image_width(png, info));
-  const int height = static_cast<int>(png_get_image_height(png, info));
-  png_set_expand(png);  // palettes and tRNS too: a transparent colour becomes alpha
-  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  if (interlaced) png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const int channels = png_get_channels(png, info);
-  const int bytes_per_sample = png_get_bit_depth(png, info) == 16 ? 2 : 1;
-  const float scale = bytes_per_sample == 2 ? 255.0F / 65535.0F : 1.0F;
-  const std::size_t row_bytes = png_get_rowbytes(png, info);
-  grey.resize(static_cast<std::size_t>(width));
-  sink.Begin(width, height);
-  if (interlaced) {
-    // The passes fill the whole image before any row is final.
-    if (row_bytes * static_cast<std::size_t>(height) > (std::size_t{1} << 30))
-      png_error(png, "an interlaced image this large is not supported");
-    samples.resize(row_bytes * static_cast<std::size_t>(height));
-    rows.resize(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &samples[row_bytes * y];
-    png_read_image(png, rows.data());
-    for (int y = 0; y < height; ++y) {
-      GreyFromSamples(rows[static_cast<std::size_t>(y)], width, channels, bytes_per_sample, scale,
-                      background, grey.data());
-      sink.Row(grey);
-    }
-  } else {
-    samples.resize(row_bytes);
-    for (int y = 0; y < height; ++y) {
-      png_read_row(png, samples.data(), nullptr);
-      GreyFromSamples(samples.data(), width, channels, bytes_per_sample, scale, background,
-                      grey.data());
-      sink.Row(grey);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
 }
 
 // P4: a set bit is black, rows padded to whole bytes.
@@ -277,16 +194,6 @@ void CheckImageSize(const std::string& format, long long width, long long height
   if (holding == Holding::kWhole && width * height > kMaxHeldPixels)
     FailDecoding(format, "the image has more than " + std::to_string(kMaxHeldPixels) +
                              " pixels, too many to decode whole");
-}
-
-void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options) {
-  PngSource source{bytes};
-  std::vector<std::uint8_t> samples;
-  std::vector<float> grey;
-  std::vector<png_bytep> rows;
-  if (!DecodePngRows(source, sink, options.background, samples, grey, rows))
-    FailDecoding("PNG", source.message);
 }
 
 void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
