@@ -260,8 +260,9 @@ class BmpReader {
 
 }  // namespace
 
-void DecodeBmp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options) {
+void DecodeBmp(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::span<const std::uint8_t> bytes(whole);
   BmpReader reader(bytes);
   reader.Decode(sink, options.background);
 }

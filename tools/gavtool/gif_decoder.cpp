@@ -42,8 +42,9 @@ struct GifCloser {
 
 }  // namespace
 
-void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options) {
+void DecodeGif(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::span<const std::uint8_t> bytes(whole);
   GifInput input{bytes, 0};
   int error = 0;
   const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadGif, &error));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/png/png_writer.h"
 #include "tools/gavtool/image_decoders.h"
@@ -61,75 +62,109 @@ std::vector<std::uint8_t> EncodePbm(const GreyImage& image) {
 
 // ---- recognising a format ------------------------------------------------
 
-enum class Format { kPng, kJpeg, kGif, kBmp, kTiff, kWebp, kNetpbm, kOther };
-
-// The first bytes of each file kind; `format` kOther for the kinds gavtool
-// knows by name but does not read.
-struct Signature {
+// Bytes a file kind has at an offset.
+struct Mark {
   std::size_t offset;
   std::string_view bytes;
-  Format format;
-  const char* name;
+};
+
+// A file kind by its first bytes and the decoder that reads it; the kinds
+// gavtool knows by name but does not read have none, and are named in the
+// error instead. The names of the rows with a decoder, in order, are the
+// formats gavtool says it reads.
+struct Signature {
+  Mark mark;
+  std::string_view name;
+  Decoder decode;
+  Mark also = {};  // a second mark the kind needs (none when empty)
 };
 
 using namespace std::string_view_literals;
+constexpr std::string_view kNetpbm = "netpbm (PBM, PGM, PPM, PAM)";
 constexpr Signature kSignatures[] = {
-    {0, "\x89PNG\r\n\x1A\n"sv, Format::kPng, "PNG"},
-    {0, "\xFF\xD8\xFF"sv, Format::kJpeg, "JPEG"},
-    {0, "GIF87a"sv, Format::kGif, "GIF"},
-    {0, "GIF89a"sv, Format::kGif, "GIF"},
-    {0, "BM"sv, Format::kBmp, "BMP"},
-    {0, "II*\0"sv, Format::kTiff, "TIFF"},
-    {0, "MM\0*"sv, Format::kTiff, "TIFF"},
-    {0, "II+\0"sv, Format::kTiff, "TIFF"},
-    {0, "MM\0+"sv, Format::kTiff, "TIFF"},
-    {8, "WEBP"sv, Format::kWebp, "WebP"},
-    {0, "\0\0\0\x0CjP  \r\n\x87\n"sv, Format::kOther, "a JPEG 2000 file"},
-    {0, "\xFF\x4F\xFF\x51"sv, Format::kOther, "a JPEG 2000 file"},
-    {0, "\xFF\x0A"sv, Format::kOther, "a JPEG XL file"},
-    {0, "\0\0\0\x0CJXL \r\n\x87\n"sv, Format::kOther, "a JPEG XL file"},
-    {4, "ftypavif"sv, Format::kOther, "an AVIF file"},
-    {4, "ftypheic"sv, Format::kOther, "a HEIF file"},
-    {4, "ftypheix"sv, Format::kOther, "a HEIF file"},
-    {4, "ftypmif1"sv, Format::kOther, "a HEIF file"},
-    {0, "qoif"sv, Format::kOther, "a QOI file"},
-    {0, "8BPS"sv, Format::kOther, "a Photoshop file"},
-    {0, "gimp xcf"sv, Format::kOther, "a GIMP file"},
-    {0, "v/1\x01"sv, Format::kOther, "an OpenEXR file"},
-    {0, "\0\0\x01\0"sv, Format::kOther, "a Windows icon"},
-    {0, "%PDF"sv, Format::kOther, "a PDF file"},
-    {0, "%!PS"sv, Format::kOther, "a PostScript file"},
-    {0, "<svg"sv, Format::kOther, "an SVG file"},
-    {0, "<?xml"sv, Format::kOther, "an XML (perhaps SVG) file"},
-    {0, "PK\x03\x04"sv, Format::kOther, "a ZIP archive"},
-    {0, "\x1F\x8B"sv, Format::kOther, "a gzip file"},
-    {0,
-     "\x7F"
-     "ELF"sv,
-     Format::kOther, "a program (ELF)"},
+    {{0, "\x89PNG\r\n\x1A\n"sv}, "PNG", DecodePng},
+    {{0, "\xFF\xD8\xFF"sv}, "JPEG", DecodeJpeg},
+    {{0, "GIF87a"sv}, "GIF", DecodeGif},
+    {{0, "GIF89a"sv}, "GIF", DecodeGif},
+    {{0, "BM"sv}, "BMP", DecodeBmp},
+    {{0, "II*\0"sv}, "TIFF", DecodeTiff},
+    {{0, "MM\0*"sv}, "TIFF", DecodeTiff},
+    {{0, "II+\0"sv}, "TIFF", DecodeTiff},
+    {{0, "MM\0+"sv}, "TIFF", DecodeTiff},
+    {{0, "RIFF"sv}, "WebP", DecodeWebp, {8, "WEBP"sv}},
+    {{0, "P1"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P2"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P3"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P4"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P5"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P6"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P7"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "\0\0\0\x0CjP  \r\n\x87\n"sv}, "a JPEG 2000 file", nullptr},
+    {{0, "\xFF\x4F\xFF\x51"sv}, "a JPEG 2000 file", nullptr},
+    {{0, "\xFF\x0A"sv}, "a JPEG XL file", nullptr},
+    {{0, "\0\0\0\x0CJXL \r\n\x87\n"sv}, "a JPEG XL file", nullptr},
+    {{4, "ftypavif"sv}, "an AVIF file", nullptr},
+    {{4, "ftypheic"sv}, "a HEIF file", nullptr},
+    {{4, "ftypheix"sv}, "a HEIF file", nullptr},
+    {{4, "ftypmif1"sv}, "a HEIF file", nullptr},
+    {{0, "qoif"sv}, "a QOI file", nullptr},
+    {{0, "8BPS"sv}, "a Photoshop file", nullptr},
+    {{0, "gimp xcf"sv}, "a GIMP file", nullptr},
+    {{0, "v/1\x01"sv}, "an OpenEXR file", nullptr},
+    {{0, "\0\0\x01\0"sv}, "a Windows icon", nullptr},
+    {{0, "%PDF"sv}, "a PDF file", nullptr},
+    {{0, "%!PS"sv}, "a PostScript file", nullptr},
+    {{0, "<svg"sv}, "an SVG file", nullptr},
+    {{0, "<?xml"sv}, "an XML (perhaps SVG) file", nullptr},
+    {{0, "PK\x03\x04"sv}, "a ZIP archive", nullptr},
+    {{0, "\x1F\x8B"sv}, "a gzip file", nullptr},
+    {{0,
+      "\x7F"
+      "ELF"sv},
+     "a program (ELF)",
+     nullptr},
 };
 
-constexpr const char* kReadFormats =
-    "PNG, JPEG, GIF, BMP, TIFF, WebP and netpbm (PBM, PGM, PPM, PAM)";
-
-// Long enough for every signature.
+// Long enough for every mark.
 constexpr std::size_t kSignatureBytes = 16;
 
-Format Recognise(std::span<const std::uint8_t> bytes) {
+constexpr bool Fits(const Mark& mark) {
+  return mark.offset + mark.bytes.size() <= kSignatureBytes;
+}
+static_assert(std::all_of(std::begin(kSignatures), std::end(kSignatures),
+                          [](const Signature& row) { return Fits(row.mark) && Fits(row.also); }));
+
+// "PNG, JPEG, ... and netpbm (...)": each name of a row with a decoder once.
+const std::string& ReadFormats() {
+  static const std::string kList = [] {
+    std::vector<std::string_view> names;
+    for (const Signature& row : kSignatures)
+      if (row.decode != nullptr && std::find(names.begin(), names.end(), row.name) == names.end())
+        names.push_back(row.name);
+    std::string list;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+      if (index > 0) list += index + 1 == names.size() ? " and " : ", ";
+      list += names[index];
+    }
+    return list;
+  }();
+  return kList;
+}
+
+bool Holds(std::span<const std::uint8_t> bytes, const Mark& mark) {
+  return bytes.size() >= mark.offset + mark.bytes.size() &&
+         std::memcmp(bytes.data() + mark.offset, mark.bytes.data(), mark.bytes.size()) == 0;
+}
+
+Decoder Recognise(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) throw ToolError("the file is empty");
-  if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7')
-    return Format::kNetpbm;
-  for (const Signature& signature : kSignatures) {
-    if (bytes.size() < signature.offset + signature.bytes.size()) continue;
-    if (std::memcmp(bytes.data() + signature.offset, signature.bytes.data(),
-                    signature.bytes.size()) != 0)
-      continue;
-    if (signature.format == Format::kWebp && std::memcmp(bytes.data(), "RIFF", 4) != 0) continue;
-    if (signature.format != Format::kOther) return signature.format;
-    throw ToolError(std::string(signature.name) + ", which gavtool does not read; it reads " +
-                    kReadFormats);
+  for (const Signature& row : kSignatures) {
+    if (!Holds(bytes, row.mark) || !Holds(bytes, row.also)) continue;
+    if (row.decode != nullptr) return row.decode;
+    throw ToolError(std::string(row.name) + ", which gavtool does not read; it reads " +
+                    ReadFormats());
   }
-  throw ToolError(std::string("not an image in a format gavtool reads: ") + kReadFormats);
+  throw ToolError("not an image in a format gavtool reads: " + ReadFormats());
 }
 
 // The bytes of a span as a source.
@@ -145,28 +180,6 @@ class SpanSource : public ByteSource {
 
  private:
   std::span<const std::uint8_t> bytes_;
-  std::size_t offset_ = 0;
-};
-
-// The bytes already read to recognise the format, then the rest.
-class PrefixedSource : public ByteSource {
- public:
-  PrefixedSource(std::span<const std::uint8_t> prefix, ByteSource& rest)
-      : prefix_(prefix), rest_(rest) {}
-  std::size_t Read(std::uint8_t* out, std::size_t count) override {
-    if (count == 0) return 0;
-    if (offset_ < prefix_.size()) {
-      count = std::min(count, prefix_.size() - offset_);
-      std::memcpy(out, prefix_.data() + offset_, count);
-      offset_ += count;
-      return count;
-    }
-    return rest_.Read(out, count);
-  }
-
- private:
-  std::span<const std::uint8_t> prefix_;
-  ByteSource& rest_;
   std::size_t offset_ = 0;
 };
 
@@ -198,47 +211,14 @@ void CheckImageSize(const std::string& format, long long width, long long height
 
 void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
                  const DecodeOptions& options) {
-  switch (Recognise(bytes)) {
-    case Format::kPng:
-      return DecodePng(bytes, sink, options);
-    case Format::kJpeg:
-      return DecodeJpeg(bytes, sink, options);
-    case Format::kGif:
-      return DecodeGif(bytes, sink, options);
-    case Format::kBmp:
-      return DecodeBmp(bytes, sink, options);
-    case Format::kTiff:
-      return DecodeTiff(bytes, sink, options);
-    case Format::kWebp:
-      return DecodeWebp(bytes, sink, options);
-    case Format::kNetpbm:
-    case Format::kOther: {
-      SpanSource source(bytes);
-      return DecodeNetpbm(source, sink, options);
-    }
-  }
+  SpanSource source(bytes);
+  DecodeImage(source, sink, options);
 }
 
 void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options) {
-  std::vector<std::uint8_t> bytes(kSignatureBytes);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::size_t count = source.Read(bytes.data() + got, bytes.size() - got);
-    if (count == 0) break;
-    got += count;
-  }
-  bytes.resize(got);
-  if (Recognise(bytes) == Format::kNetpbm) {
-    PrefixedSource whole(bytes, source);
-    return DecodeNetpbm(whole, sink, options);
-  }
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const std::size_t count = source.Read(chunk, sizeof chunk);
-    if (count == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + count);
-  }
-  DecodeImage(std::span<const std::uint8_t>(bytes), sink, options);
+  ByteReader in(source);
+  const Decoder decode = Recognise(in.Ahead(kSignatureBytes));
+  decode(in, sink, options);
 }
 
 std::vector<std::uint8_t> EncodeImage(const GreyImage& image, ImageFormat format) {

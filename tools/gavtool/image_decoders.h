@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "tools/gavtool/byte_reader.h"
 #include "tools/gavtool/image_codec.h"
 
 namespace gav::tool {
@@ -40,19 +41,16 @@ enum class Holding { kByRows, kWhole };
 // has a side of 0 or longer than kMaxImageSide.
 void CheckImageSize(const std::string& format, long long width, long long height, Holding holding);
 
-void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options);
-void DecodeJpeg(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options);
-void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options);
-void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options);
-void DecodeWebp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options);
-void DecodeBmp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options);
-// Reads from the source as the rows are needed, from its first byte ('P').
-void DecodeNetpbm(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options);
+// Each decoder reads its image from the reader, from the image's first byte.
+using Decoder = void (*)(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+
+void DecodePng(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeGif(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeWebp(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeBmp(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+// Reads only as the rows are needed: one row of samples is all it holds.
+void DecodeNetpbm(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
 
 }  // namespace gav::tool

@@ -43,8 +43,9 @@ tjscalingfactor Reduction(int width, int height, const DecodeOptions& options) {
 
 }  // namespace
 
-void DecodeJpeg(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options) {
+void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::span<const std::uint8_t> bytes(whole);
   const Handle handle(tjInitDecompress());
   if (handle == nullptr) Fail(nullptr);
   int width = 0;

@@ -93,8 +93,9 @@ bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
 
 }  // namespace
 
-void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options) {
+void DecodePng(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::span<const std::uint8_t> bytes(whole);
   PngSource source{bytes};
   std::vector<std::uint8_t> samples;
   std::vector<float> grey;

@@ -82,8 +82,9 @@ struct ImageEnder {
 
 }  // namespace
 
-void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options) {
+void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::span<const std::uint8_t> bytes(whole);
   TIFFSetErrorHandler(nullptr);
   TIFFSetWarningHandler(nullptr);
   TIFFSetErrorHandlerExt(KeepError);
