@@ -218,6 +218,13 @@ TEST(ImportDither, FloydSteinbergKeepsTheMeanGrey) {
       total += nibble;
     }
   EXPECT_NEAR(static_cast<double>(total) / 65536.0, 18.0 * 7 / 255, 0.005);
+  // "fs" is the short word for the same diffusion, and "none" the plain mapping.
+  const Imported short_word = Import(image, {"--dither", "fs", "--fill"});
+  ASSERT_EQ(short_word.run.exit_code, 0) << short_word.run.err;
+  EXPECT_EQ(short_word.picture, dithered.picture);
+  const Imported none = Import(image, {"--dither", "none", "--fill"});
+  ASSERT_EQ(none.run.exit_code, 0) << none.run.err;
+  EXPECT_EQ(none.picture, plain.picture);
 }
 
 // 16000 x 12000 pixels (192 million), streamed row by row: black left half,

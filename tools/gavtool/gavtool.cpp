@@ -17,6 +17,7 @@
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
+#include "tools/gavtool/option_words.h"
 #include "tools/gavtool/output_names.h"
 #include "tools/gavtool/print_stream.h"
 #include "tools/gavtool/print_to_queue.h"
@@ -203,6 +204,32 @@ CommandLine Parse(const std::vector<std::string>& words, const OptionNames& opti
   return line;
 }
 
+// The words of the options that name one of a few choices. --view's
+// window:X,Y is read beside its table.
+constexpr OptionWords<ImportArea, 2> kAreaWords{
+    "--area",
+    {{{"picture", ImportArea::kPicture}, {"shown", ImportArea::kShown}}},
+    "picture or shown"};
+constexpr OptionWords<Dither, 3> kDitherWords{"--dither",
+                                              {{{"none", Dither::kNone},
+                                                {"floyd-steinberg", Dither::kFloydSteinberg},
+                                                {"fs", Dither::kFloydSteinberg}}},
+                                              "none or floyd-steinberg"};
+constexpr OptionWords<ExportView, 2> kViewWords{
+    "--view",
+    {{{"picture", ExportView::kPicture}, {"full", ExportView::kFull}}},
+    "picture, full or window:X,Y"};
+constexpr OptionWords<QueueFormat, 2> kQueueFormatWords{
+    "--format", {{{"escp", QueueFormat::kEscp}, {"page", QueueFormat::kPage}}}, "escp or page"};
+
+// The value an option's word stands for; any other word is a wrong command line.
+template <typename Value, std::size_t kCount>
+Value OptionValue(const OptionWords<Value, kCount>& option, const std::string& word) {
+  if (const std::optional<Value> value = ValueOfWord(option, word)) return *value;
+  throw UsageError{std::string(option.option) + " must be " + std::string(option.expected) +
+                   ", not " + word};
+}
+
 void NeedFiles(const CommandLine& line, std::size_t count, const char* names) {
   if (line.files.size() != count)
     throw UsageError{std::string("expected ") + names + ", got " +
@@ -273,24 +300,10 @@ Picture ReadPicture(const std::string& path) {
 
 int Import(const CommandLine& line) {
   ImportOptions options;
-  if (auto area = line.values.find("--area"); area != line.values.end()) {
-    if (area->second == "picture") {
-      options.area = ImportArea::kPicture;
-    } else if (area->second == "shown") {
-      options.area = ImportArea::kShown;
-    } else {
-      throw UsageError{"--area must be picture or shown, not " + area->second};
-    }
-  }
-  if (auto dither = line.values.find("--dither"); dither != line.values.end()) {
-    if (dither->second == "none") {
-      options.dither = Dither::kNone;
-    } else if (dither->second == "floyd-steinberg" || dither->second == "fs") {
-      options.dither = Dither::kFloydSteinberg;
-    } else {
-      throw UsageError{"--dither must be none or floyd-steinberg, not " + dither->second};
-    }
-  }
+  if (auto area = line.values.find("--area"); area != line.values.end())
+    options.area = OptionValue(kAreaWords, area->second);
+  if (auto dither = line.values.find("--dither"); dither != line.values.end())
+    options.dither = OptionValue(kDitherWords, dither->second);
   if (auto background = line.values.find("--background"); background != line.values.end())
     options.background = NumberIn(background->second, 0, 7, "--background");
   if (line.flags.contains("--fill") && line.flags.contains("--keep-aspect"))
@@ -314,17 +327,13 @@ int Export(const CommandLine& line) {
   ExportOptions options;
   if (auto view = line.values.find("--view"); view != line.values.end()) {
     const std::string& name = view->second;
-    if (name == "picture") {
-      options.view = ExportView::kPicture;
-    } else if (name == "full") {
-      options.view = ExportView::kFull;
-    } else if (name.starts_with("window:") && name.find(',') != std::string::npos) {
+    if (name.starts_with("window:") && name.find(',') != std::string::npos) {
       const std::size_t comma = name.find(',');
       options.view = ExportView::kWindow;
       options.window_x = NumberIn(name.substr(7, comma - 7), 0, 77, "the window's X");
       options.window_y = NumberIn(name.substr(comma + 1), 0, 82, "the window's Y");
     } else {
-      throw UsageError{"--view must be picture, full or window:X,Y, not " + name};
+      options.view = OptionValue(kViewWords, name);
     }
   }
   if (line.flags.contains("--square-dots")) options.dots = DotShape::kSquare;
@@ -350,13 +359,8 @@ int Print(const CommandLine& line) {
       throw UsageError{"--printer must name a CUPS queue as cups:QUEUE, not " + printer->second};
     }
     QueueFormat format = QueueFormat::kEscp;
-    if (const auto chosen = line.values.find("--format"); chosen != line.values.end()) {
-      if (chosen->second == "page") {
-        format = QueueFormat::kPage;
-      } else if (chosen->second != "escp") {
-        throw UsageError{"--format must be escp or page, not " + chosen->second};
-      }
-    }
+    if (const auto chosen = line.values.find("--format"); chosen != line.values.end())
+      format = OptionValue(kQueueFormatWords, chosen->second);
     const Picture picture = ReadPicture(input);
     PrintToQueue(PrintStream(picture, mode_number), printer->second.substr(kCups.size()), format);
     return kExitSuccess;
