@@ -78,8 +78,9 @@ class BmpReader {
     }
     const bool top_first = height < 0;
     height = top_first ? -height : height;
-    CheckImageSize("BMP", width, height,
-                   compression == 1 || compression == 2 ? Holding::kWhole : Holding::kByRows);
+    // The pixel data are held whole: rows are stored bottom first, and a
+    // run-length image is painted before its rows are known.
+    CheckImageSize("BMP", width, height, Holding::kWhole);
     if (compression == 4 || compression == 5)
       Fail(std::string("a BMP holding a ") + (compression == 4 ? "JPEG" : "PNG") +
            ", which gavtool does not read");

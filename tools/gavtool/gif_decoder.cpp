@@ -51,7 +51,8 @@ void DecodeGif(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) 
   if (gif == nullptr) Fail(error);
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  CheckImageSize("GIF", width, height, Holding::kWhole);
+  // The screen is handed on row by row; only the frame is held whole.
+  CheckImageSize("GIF", width, height, Holding::kByRows);
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;

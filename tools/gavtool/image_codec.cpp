@@ -199,14 +199,21 @@ void FailDecoding(const std::string& format, const std::string& problem) {
   throw ToolError("not a readable " + format + " image: " + problem);
 }
 
-void CheckImageSize(const std::string& format, long long width, long long height, Holding holding) {
-  if (width < 1 || height < 1) FailDecoding(format, "the image is empty");
+std::string ImageSizeProblem(long long width, long long height, Holding holding) {
+  if (width < 1 || height < 1) return "the image is empty";
   if (width > kMaxImageSide || height > kMaxImageSide)
-    FailDecoding(format,
-                 "the image is larger than " + std::to_string(kMaxImageSide) + " on a side");
-  if (holding == Holding::kWhole && width * height > kMaxHeldPixels)
-    FailDecoding(format, "the image has more than " + std::to_string(kMaxHeldPixels) +
-                             " pixels, too many to decode whole");
+    return "the image is larger than " + std::to_string(kMaxImageSide) + " on a side";
+  const long long pixels = width * height;
+  const long long limit = holding == Holding::kWhole ? kMaxWholePixels : kMaxImagePixels;
+  if (pixels <= limit) return {};
+  return "the image is " + std::to_string(width) + " x " + std::to_string(height) + " pixels (" +
+         std::to_string(pixels) + "), more than the " + std::to_string(limit) + " gavtool " +
+         (holding == Holding::kWhole ? "decodes at once" : "reads");
+}
+
+void CheckImageSize(const std::string& format, long long width, long long height, Holding holding) {
+  const std::string problem = ImageSizeProblem(width, height, holding);
+  if (!problem.empty()) FailDecoding(format, problem);
 }
 
 void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,

@@ -33,12 +33,16 @@ void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int b
 // "not a readable JPEG image: problem", as a ToolError.
 [[noreturn]] void FailDecoding(const std::string& format, const std::string& problem);
 
-// Whether a decoder holds the whole image at once (then kMaxHeldPixels bounds it)
-// or hands it on row by row.
+// Whether a decoder holds the whole image at once (then kMaxWholePixels bounds it)
+// or hands it on row by row (kMaxImagePixels bounds every image).
 enum class Holding { kByRows, kWhole };
 
-// Throws when an image of this size is more than a decoder may hold, or
-// has a side of 0 or longer than kMaxImageSide.
+// What is wrong with an image of this size for a decoder that holds it so:
+// a side of 0 or longer than kMaxImageSide, or more pixels than the limits
+// (the message names the size and the limit); empty when nothing is.
+std::string ImageSizeProblem(long long width, long long height, Holding holding);
+
+// Throws the problem, if any, as FailDecoding does.
 void CheckImageSize(const std::string& format, long long width, long long height, Holding holding);
 
 // Each decoder reads its image from the reader, from the image's first byte.

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tools/gavtool/image_decoders.h"
@@ -34,6 +35,13 @@ void PngFail(png_structp png, png_const_charp message) {
 
 void PngWarn(png_structp, png_const_charp) {}
 
+// Whether the image is too large to decode, the reason then in the message.
+bool SizeRefused(PngSource& source, int width, int height, Holding holding) {
+  const std::string problem = ImageSizeProblem(width, height, holding);
+  std::snprintf(source.message, sizeof source.message, "%s", problem.c_str());
+  return !problem.empty();
+}
+
 // libpng reports errors by longjmp, so no object with a destructor may live
 // between here and the setjmp: the buffers belong to the caller.
 bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
@@ -55,8 +63,13 @@ bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
   png_read_info(png, info);
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
-  png_set_expand(png);  // palettes and tRNS too: a transparent colour becomes alpha
+  // The passes of an interlaced image fill the whole image before any row is final.
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  if (SizeRefused(source, width, height, interlaced ? Holding::kWhole : Holding::kByRows)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_expand(png);  // palettes and tRNS too: a transparent colour becomes alpha
   if (interlaced) png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const int channels = png_get_channels(png, info);
@@ -66,9 +79,6 @@ bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
   grey.resize(static_cast<std::size_t>(width));
   sink.Begin(width, height);
   if (interlaced) {
-    // The passes fill the whole image before any row is final.
-    if (row_bytes * static_cast<std::size_t>(height) > (std::size_t{1} << 30))
-      png_error(png, "an interlaced image this large is not supported");
     samples.resize(row_bytes * static_cast<std::size_t>(height));
     rows.resize(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &samples[row_bytes * y];
