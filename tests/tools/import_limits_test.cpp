@@ -1,12 +1,14 @@
-// gavtool import of images that claim more pixels than it decodes: refused
-// from the header, before a pixel is decoded, with one line naming the size
-// and the limit, and with little time and memory spent.
+// gavtool import of hostile inputs: images that claim more pixels than it
+// decodes are refused from the header, before a pixel is decoded, with one
+// line naming the size and the limit, and with little time and memory
+// spent; an image followed by endless bytes is read only as far as it goes.
 //
 // The limits: 2^28 = 268435456 pixels for any image, 2^26 = 67108864 for
 // what a decoder holds whole (a GIF frame, a BMP's pixel data, an
 // interlaced PNG, a TIFF strip or tile). Every file is made here, byte by
 // byte from its format's layout, and is small: the header is the bomb.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
@@ -286,6 +288,93 @@ TEST(ImportLimits, LargePhotoDecodedAtAnEighth) {
   EXPECT_EQ(Nibble(picture, 129, 200), 7);
   EXPECT_EQ(Nibble(picture, 255, 255), 7);
 }
+
+// ---- reading stops where the image ends ----------------------------------------------
+
+// 1 x 1 black: a two-colour table and the LZW codes clear, 0, end.
+std::vector<std::uint8_t> BlackGif() {
+  return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,    0,    0, 255, 255,
+          255, ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 0x01, 0, ';'};
+}
+
+std::vector<std::uint8_t> GreyJpeg(std::uint8_t value) {
+  std::vector<std::uint8_t> grey(64 * 48, value);
+  tjhandle handle = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(
+      tjCompress2(handle, grey.data(), 64, 0, 48, TJPF_GRAY, &jpeg, &size, TJSAMP_GRAY, 100, 0), 0);
+  std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
+  tjFree(jpeg);
+  tjDestroy(handle);
+  return bytes;
+}
+
+struct TrailedCase {
+  const char* name;
+  std::vector<std::uint8_t> image;
+  int grade;  // of every pixel, the image stretched over the picture
+};
+
+// Grey 100 is grade 3, 219 grade 6; palette entries are B G R and a spare byte.
+const std::vector<TrailedCase>& TrailedCases() {
+  static const std::vector<TrailedCase> cases = {
+      {"Jpeg", GreyJpeg(100), 3},
+      {"Gif", BlackGif(), 0},
+      {"Bmp", Bmp(1, 1, 24, 0, {}, {100, 100, 100, 0}), 3},
+      {"BmpRunLength", Bmp(2, 1, 8, 1, {219, 219, 219, 0}, {2, 0, 0, 1}, 40, 1), 6},
+      {"Png", MakePng({4, 4, PNG_COLOR_TYPE_GRAY, 8, false, std::vector<std::uint8_t>(4, 219)}), 6},
+  };
+  return cases;
+}
+
+class ImportTrailed : public ::testing::TestWithParam<TrailedCase> {};
+
+// The image, then zeros through a pipe until gavtool stops reading (at most
+// 1 GiB): it imports the image, and the zeros it took are no more than its
+// reading block and the pipe hold.
+TEST_P(ImportTrailed, StopsReadingWhereTheImageEnds) {
+  const TrailedCase& row = GetParam();
+  const TempFolder folder{std::string("gavtool-trailed-") + row.name};
+  const fs::path picture = folder / "out.pic";
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(input[0], STDIN_FILENO);
+    close(input[0]);
+    close(input[1]);
+    execl(kGavtool.c_str(), kGavtool.c_str(), "import", "--fill", "-", picture.c_str(), nullptr);
+    _exit(127);
+  }
+  close(input[0]);
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  bool open =
+      write(input[1], row.image.data(), row.image.size()) == static_cast<ssize_t>(row.image.size());
+  const std::vector<std::uint8_t> zeros(1 << 20, 0);
+  long long zeros_written = 0;
+  while (open && zeros_written < (1LL << 30)) {
+    const ssize_t done = write(input[1], zeros.data(), zeros.size());
+    if (done > 0) zeros_written += done;
+    open = done == static_cast<ssize_t>(zeros.size());
+  }
+  close(input[1]);
+  sigaction(SIGPIPE, &previous, nullptr);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(zeros_written, 4LL << 20);
+  const std::vector<std::uint8_t> bytes = ReadBytes(picture);
+  EXPECT_EQ(bytes,
+            std::vector<std::uint8_t>(kPictureBytes, static_cast<std::uint8_t>(row.grade * 0x11)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, ImportTrailed, ::testing::ValuesIn(TrailedCases()),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace gav::testing

@@ -14,10 +14,12 @@
 // alpha. A PBM 1 bit is black.
 //
 // Rows reach the sink one at a time, top first. PNG and netpbm are decoded
-// row by row as they are read, and netpbm from a stream (a pipe) is never
-// held whole, so an image far larger than memory would hold still imports.
-// The other formats' libraries decode the whole (possibly shrunk) image,
-// and TIFF a band of whole strips or tiles at a time.
+// row by row as they are read, so an image far larger than memory would
+// hold still imports. The other formats' libraries decode the whole
+// (possibly shrunk) image, and TIFF a band of whole strips or tiles at a
+// time. A stream is read only as far as the image goes, but for TIFF and
+// WebP, which are read whole: PNG, netpbm and GIF as their decoders ask,
+// JPEG marker by marker to its end of image, BMP as far as its header says.
 #pragma once
 
 #include <cstdint>
@@ -71,8 +73,7 @@ inline constexpr long long kMaxWholePixels = 1LL << 26;
 void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
                  const DecodeOptions& options = {});
 
-// The same for a stream: netpbm is decoded as it arrives, anything else is
-// read whole first.
+// The same for a stream, read as far as the image goes (TIFF and WebP whole).
 void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options = {});
 
 using paper::GreyImage;

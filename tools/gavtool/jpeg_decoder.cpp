@@ -9,10 +9,15 @@
 // time of a full decode. CMYK and YCCK JPEGs (Adobe's, inverted) are decoded
 // as CMYK and made grey here. Any error or warning of the decoder (a damaged
 // or truncated file) refuses the file.
+//
+// TurboJPEG takes the file whole, so the file is first read marker by
+// marker, as the decoder will read it, up to the end of the image (EOI):
+// bytes after it are never read, however many follow in a pipe.
 #include <turbojpeg.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/gavtool/image_decoders.h"
@@ -41,10 +46,87 @@ tjscalingfactor Reduction(int width, int height, const DecodeOptions& options) {
   return {1, 1};
 }
 
+// The markers that stand alone, without a length: RST0 to RST7, SOI, EOI and TEM.
+bool StandsAlone(int code) {
+  return (code >= 0xD0 && code <= 0xD9) || code == 0x01;
+}
+
+constexpr int kEndOfImage = 0xD9;
+constexpr int kStartOfScan = 0xDA;
+
+// The bytes of the JPEG from its start to its end of image, or to the end
+// of the stream where there is none. Between segments, bytes before a
+// marker are passed over as the decoder passes them (it warns of them, and
+// so refuses the file), as are a FF 00 and fill bytes; in a scan's
+// entropy-coded data, FF 00 is a stuffed FF and RST0 to RST7 belong to the
+// data.
+class JpegBytes {
+ public:
+  explicit JpegBytes(ByteReader& in) : in_(in) {}
+
+  std::vector<std::uint8_t> Read() {
+    Take();  // SOI, the signature's FF D8
+    Take();
+    int code = NextMarker();
+    while (code >= 0 && code != kEndOfImage) {
+      if (StandsAlone(code)) {
+        code = NextMarker();
+        continue;
+      }
+      const int high = Take();
+      const int low = Take();
+      if (low < 0) break;
+      const std::size_t length = static_cast<std::size_t>(high << 8 | low);
+      if (length > 2 && !TakeExact(length - 2)) break;
+      code = code == kStartOfScan ? MarkerAfterScan() : NextMarker();
+    }
+    return std::move(bytes_);
+  }
+
+ private:
+  int Take() {
+    const int byte = in_.Get();
+    if (byte >= 0) bytes_.push_back(static_cast<std::uint8_t>(byte));
+    return byte;
+  }
+
+  bool TakeExact(std::size_t count) {
+    const std::size_t held = bytes_.size();
+    bytes_.resize(held + count);
+    const std::size_t got = in_.Read(bytes_.data() + held, count);
+    bytes_.resize(held + got);
+    return got == count;
+  }
+
+  // The code of the next marker, or -1 at the end of the stream.
+  int NextMarker() {
+    for (;;) {
+      int byte = Take();
+      while (byte >= 0 && byte != 0xFF) byte = Take();
+      while (byte == 0xFF) byte = Take();
+      if (byte != 0) return byte;
+    }
+  }
+
+  // The code of the marker that ends a scan's entropy-coded data.
+  int MarkerAfterScan() {
+    for (;;) {
+      int byte = Take();
+      while (byte >= 0 && byte != 0xFF) byte = Take();
+      while (byte == 0xFF) byte = Take();
+      if (byte < 0) return byte;
+      if (byte != 0 && (byte < 0xD0 || byte > 0xD7)) return byte;
+    }
+  }
+
+  ByteReader& in_;
+  std::vector<std::uint8_t> bytes_;
+};
+
 }  // namespace
 
 void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
-  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::vector<std::uint8_t> whole = JpegBytes(in).Read();
   const std::span<const std::uint8_t> bytes(whole);
   const Handle handle(tjInitDecompress());
   if (handle == nullptr) Fail(nullptr);

@@ -1,30 +1,40 @@
-// PNG through libpng, row by row: only an interlaced image, whose passes
-// fill the whole image before any row is final, is held whole. Palettes and
-// a transparent colour (tRNS) are expanded to grey or RGB with alpha.
+// PNG through libpng, row by row as the file is read: only an interlaced
+// image, whose passes fill the whole image before any row is final, is held
+// whole. Palettes and a transparent colour (tRNS) are expanded to grey or
+// RGB with alpha. Nothing after the last row's data is read.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "tools/gavtool/image_decoders.h"
+#include "tools/gavtool/tool_files.h"
 
 namespace gav::tool {
 namespace {
 
 struct PngSource {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
+  ByteReader& in;
   char message[200] = {};
+  // A failure to read, kept to be thrown once libpng has returned: an
+  // exception may not pass through its C frames.
+  std::exception_ptr failure;
 };
 
 void PngRead(png_structp png, png_bytep out, png_size_t count) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (count > source->bytes.size() - source->offset) png_error(png, "the file is truncated");
-  std::memcpy(out, source->bytes.data() + source->offset, count);
-  source->offset += count;
+  std::size_t got = 0;
+  try {
+    got = source->in.Read(out, count);
+  } catch (const ToolError&) {
+    source->failure = std::current_exception();
+  }
+  if (source->failure) png_error(png, "the file cannot be read");
+  if (got < count) png_error(png, "the file is truncated");
 }
 
 void PngFail(png_structp png, png_const_charp message) {
@@ -104,14 +114,14 @@ bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
 }  // namespace
 
 void DecodePng(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
-  const std::vector<std::uint8_t> whole = in.ReadToEnd();
-  const std::span<const std::uint8_t> bytes(whole);
-  PngSource source{bytes};
+  PngSource source{in, {}, nullptr};
   std::vector<std::uint8_t> samples;
   std::vector<float> grey;
   std::vector<png_bytep> rows;
-  if (!DecodePngRows(source, sink, options.background, samples, grey, rows))
+  if (!DecodePngRows(source, sink, options.background, samples, grey, rows)) {
+    if (source.failure) std::rethrow_exception(source.failure);
     FailDecoding("PNG", source.message);
+  }
 }
 
 }  // namespace gav::tool
