@@ -112,18 +112,24 @@ std::vector<std::uint8_t> Gif(int screen_width, int screen_height, int frame_wid
   return bytes;
 }
 
-// A real grey JPEG of 16 x 16 from TurboJPEG, its frame header then made
-// to say width x height.
-std::vector<std::uint8_t> JpegClaiming(int width, int height) {
-  std::vector<std::uint8_t> grey(16 * 16, 128);
+// A grey JPEG of the samples, a row of `width` after another, by TurboJPEG.
+std::vector<std::uint8_t> GreyJpeg(const std::vector<std::uint8_t>& grey, int width, int quality) {
+  const int height = static_cast<int>(grey.size()) / width;
   tjhandle handle = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  EXPECT_EQ(
-      tjCompress2(handle, grey.data(), 16, 0, 16, TJPF_GRAY, &jpeg, &size, TJSAMP_GRAY, 90, 0), 0);
+  EXPECT_EQ(tjCompress2(handle, grey.data(), width, 0, height, TJPF_GRAY, &jpeg, &size, TJSAMP_GRAY,
+                        quality, 0),
+            0);
   std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
   tjFree(jpeg);
   tjDestroy(handle);
+  return bytes;
+}
+
+// A real grey JPEG of 16 x 16, its frame header then made to say width x height.
+std::vector<std::uint8_t> JpegClaiming(int width, int height) {
+  std::vector<std::uint8_t> bytes = GreyJpeg(std::vector<std::uint8_t>(16 * 16, 128), 16, 90);
   for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
     if (bytes[at] != 0xFF || bytes[at + 1] != 0xC0) continue;
     bytes[at + 5] = static_cast<std::uint8_t>(height >> 8);
@@ -269,15 +275,7 @@ TEST(ImportLimits, LargePhotoDecodedAtAnEighth) {
   std::vector<std::uint8_t> grey(16000 * 12000, 0);
   for (std::size_t row = 0; row < 12000; ++row)
     std::fill_n(grey.begin() + static_cast<std::ptrdiff_t>(row * 16000 + 8000), 8000, 255);
-  tjhandle handle = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  ASSERT_EQ(tjCompress2(handle, grey.data(), 16000, 0, 12000, TJPF_GRAY, &jpeg, &size, TJSAMP_GRAY,
-                        75, 0),
-            0);
-  const std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
-  tjFree(jpeg);
-  tjDestroy(handle);
+  const std::vector<std::uint8_t> bytes = GreyJpeg(grey, 16000, 75);
   const ToolRun run = RunTool({"import", "--fill", "-", "-"}, bytes);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_EQ(run.out.size(), kPictureBytes);
@@ -297,19 +295,6 @@ std::vector<std::uint8_t> BlackGif() {
           255, ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 0x01, 0, ';'};
 }
 
-std::vector<std::uint8_t> GreyJpeg(std::uint8_t value) {
-  std::vector<std::uint8_t> grey(64 * 48, value);
-  tjhandle handle = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  EXPECT_EQ(
-      tjCompress2(handle, grey.data(), 64, 0, 48, TJPF_GRAY, &jpeg, &size, TJSAMP_GRAY, 100, 0), 0);
-  std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
-  tjFree(jpeg);
-  tjDestroy(handle);
-  return bytes;
-}
-
 struct TrailedCase {
   const char* name;
   std::vector<std::uint8_t> image;
@@ -319,7 +304,7 @@ struct TrailedCase {
 // Grey 100 is grade 3, 219 grade 6; palette entries are B G R and a spare byte.
 const std::vector<TrailedCase>& TrailedCases() {
   static const std::vector<TrailedCase> cases = {
-      {"Jpeg", GreyJpeg(100), 3},
+      {"Jpeg", GreyJpeg(std::vector<std::uint8_t>(64 * 48, 100), 64, 100), 3},
       {"Gif", BlackGif(), 0},
       {"Bmp", Bmp(1, 1, 24, 0, {}, {100, 100, 100, 0}), 3},
       {"BmpRunLength", Bmp(2, 1, 8, 1, {219, 219, 219, 0}, {2, 0, 0, 1}, 40, 1), 6},
