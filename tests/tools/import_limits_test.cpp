@@ -7,6 +7,7 @@
 // what a decoder holds whole (a GIF frame, a BMP's pixel data, an
 // interlaced PNG, a TIFF strip or tile). Every file is made here, byte by
 // byte from its format's layout, and is small: the header is the bomb.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -313,22 +314,22 @@ const std::vector<TrailedCase>& TrailedCases() {
   return cases;
 }
 
-class ImportTrailed : public ::testing::TestWithParam<TrailedCase> {};
+// What gavtool made of an image followed by zeros through a pipe.
+struct TrailedRun {
+  int exit_code = -1;
+  long long zeros_written = 0;  // before gavtool stopped reading, at most 1 GiB
+};
 
-// The image, then zeros through a pipe until gavtool stops reading (at most
-// 1 GiB): it imports the image, and the zeros it took are no more than its
-// reading block and the pipe hold.
-TEST_P(ImportTrailed, StopsReadingWhereTheImageEnds) {
-  const TrailedCase& row = GetParam();
-  const TempFolder folder{std::string("gavtool-trailed-") + row.name};
-  const fs::path picture = folder / "out.pic";
+TrailedRun ImportTrailedByZeros(const std::vector<std::uint8_t>& image, const fs::path& picture) {
   int input[2];
-  ASSERT_EQ(pipe(input), 0);
+  if (pipe(input) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     dup2(input[0], STDIN_FILENO);
     close(input[0]);
     close(input[1]);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
     execl(kGavtool.c_str(), kGavtool.c_str(), "import", "--fill", "-", picture.c_str(), nullptr);
     _exit(127);
   }
@@ -337,29 +338,52 @@ TEST_P(ImportTrailed, StopsReadingWhereTheImageEnds) {
   struct sigaction previous {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
-  bool open =
-      write(input[1], row.image.data(), row.image.size()) == static_cast<ssize_t>(row.image.size());
+  TrailedRun run;
+  bool taken = write(input[1], image.data(), image.size()) == static_cast<ssize_t>(image.size());
   const std::vector<std::uint8_t> zeros(1 << 20, 0);
-  long long zeros_written = 0;
-  while (open && zeros_written < (1LL << 30)) {
+  while (taken && run.zeros_written < (1LL << 30)) {
     const ssize_t done = write(input[1], zeros.data(), zeros.size());
-    if (done > 0) zeros_written += done;
-    open = done == static_cast<ssize_t>(zeros.size());
+    if (done > 0) run.zeros_written += done;
+    taken = done == static_cast<ssize_t>(zeros.size());
   }
   close(input[1]);
   sigaction(SIGPIPE, &previous, nullptr);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_LT(zeros_written, 4LL << 20);
-  const std::vector<std::uint8_t> bytes = ReadBytes(picture);
-  EXPECT_EQ(bytes,
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+class ImportTrailed : public ::testing::TestWithParam<TrailedCase> {};
+
+// gavtool imports the image, and the zeros it took are no more than its
+// reading block and the pipe hold.
+TEST_P(ImportTrailed, StopsReadingWhereTheImageEnds) {
+  const TrailedCase& row = GetParam();
+  const TempFolder folder{std::string("gavtool-trailed-") + row.name};
+  const TrailedRun run = ImportTrailedByZeros(row.image, folder / "out.pic");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_LT(run.zeros_written, 4LL << 20);
+  EXPECT_EQ(ReadBytes(folder / "out.pic"),
             std::vector<std::uint8_t>(kPictureBytes, static_cast<std::uint8_t>(row.grade * 0x11)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, ImportTrailed, ::testing::ValuesIn(TrailedCases()),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// A JPEG cut inside its scan, then endless zeros: no marker ever ends the
+// scan, so the reading stops where the 64 x 48 frame's scan could be no
+// longer (its 48 blocks at 1 KiB each, and 64 KiB beside them), and the
+// cut image is refused.
+TEST(ImportTrailedScan, EndlessScanStopsAtItsLongest) {
+  const TempFolder folder{"gavtool-endless-scan"};
+  const std::vector<std::uint8_t> jpeg = GreyJpeg(std::vector<std::uint8_t>(64 * 48, 100), 64, 100);
+  const std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.end() - 4);  // EOI and the scan's end
+  const TrailedRun run = ImportTrailedByZeros(cut, folder / "out.pic");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_LT(run.zeros_written, 4LL << 20);
+  EXPECT_FALSE(fs::exists(folder / "out.pic"));
+}
 
 }  // namespace
 }  // namespace gav::testing
