@@ -114,6 +114,38 @@ TEST_P(MadeImages, ImportToTheirGrade) {
 INSTANTIATE_TEST_SUITE_P(Import, MadeImages, ::testing::ValuesIn(kMade),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// A TIFF whose first stored row is its bottom (orientation bottom-left) is
+// read in bands from its last rows. The same rows (white first) stored
+// both ways, taller than one band (8000 rows of 1000, about 4 million
+// pixels a band): one imports white at the top, the other as its mirror,
+// black at the top, row for row.
+TEST(TiffOrientation, BottomFirstTallerThanABand) {
+  const TempFolder folder{"gavtool-tiff-bottom-first"};
+  const std::string gradient = "-size 1000x8000 gradient:white-black -depth 8 -compress none";
+  const fs::path top_first = Made(folder.Path(), gradient, "top.tif");
+  const fs::path bottom_first = Made(folder.Path(), gradient + " -orient BottomLeft", "bottom.tif");
+  const ToolRun top = RunTool({"import", "--fill", top_first.string(), "-"});
+  const ToolRun bottom = RunTool({"import", "--fill", bottom_first.string(), "-"});
+  ASSERT_EQ(top.exit_code, 0) << top.err;
+  ASSERT_EQ(bottom.exit_code, 0) << bottom.err;
+  ASSERT_EQ(top.out.size(), kPictureBytes);
+  ASSERT_EQ(bottom.out.size(), kPictureBytes);
+  Picture upright{};
+  Picture mirrored{};
+  std::copy(top.out.begin(), top.out.end(), upright.begin());
+  std::copy(bottom.out.begin(), bottom.out.end(), mirrored.begin());
+  EXPECT_EQ(GradeAt(upright, 10, 0), 7);
+  EXPECT_EQ(GradeAt(mirrored, 10, 0), 0);
+  for (int row = 0; row < kPictureRows; ++row) {
+    if (row > 0) {
+      EXPECT_GE(GradeAt(mirrored, 10, row), GradeAt(mirrored, 10, row - 1)) << row;
+    }
+    for (int column : {0, 128, 255})
+      EXPECT_EQ(GradeAt(mirrored, column, row), GradeAt(upright, column, kPictureRows - 1 - row))
+          << column << "," << row;
+  }
+}
+
 // ---- BMP, byte by byte ------------------------------------------------------
 
 std::vector<std::uint8_t> Masks(std::vector<std::uint32_t> masks) {

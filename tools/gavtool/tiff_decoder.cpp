@@ -153,9 +153,17 @@ void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options)
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * band);
   std::vector<float> grey(static_cast<std::size_t>(width));
   sink.Begin(width, height);
-  for (int top = 0; top < height; top += band) {
-    const int rows = std::min(band, height - top);
-    image.row_offset = top;
+  // libtiff counts row_offset in the file's rows, and turns each band of an
+  // image stored bottom first over on its own: such an image's bands are
+  // read from the file's last.
+  const bool bottom_first =
+      image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
+      image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
+  const int bands = (height + band - 1) / band;
+  for (int index = 0; index < bands; ++index) {
+    const int first = (bottom_first ? bands - 1 - index : index) * band;
+    const int rows = std::min(band, height - first);
+    image.row_offset = first;
     image.col_offset = 0;
     if (TIFFRGBAImageGet(&image, pixels.data(), static_cast<std::uint32_t>(width),
                          static_cast<std::uint32_t>(rows)) == 0)
