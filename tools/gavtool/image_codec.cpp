@@ -151,7 +151,9 @@ const std::string& ReadFormats() {
   return kList;
 }
 
+// An empty mark (a row's unused second one) is always held.
 bool Holds(std::span<const std::uint8_t> bytes, const Mark& mark) {
+  if (mark.bytes.empty()) return true;
   return bytes.size() >= mark.offset + mark.bytes.size() &&
          std::memcmp(bytes.data() + mark.offset, mark.bytes.data(), mark.bytes.size()) == 0;
 }
