@@ -232,6 +232,11 @@ const std::vector<BombCase>& BombCases() {
        "not a readable GIF image: the image is 10000 x 10000 pixels (100000000), " + kAtOnce},
       {"BmpOverTheWholeLimit", Bmp(10000, 10000, 24, 0, {}, std::vector<std::uint8_t>(64, 0)),
        "not a readable BMP image: the image is 10000 x 10000 pixels (100000000), " + kAtOnce},
+      // At the limit, so allowed: the 256 MiB its rows need are read as they
+      // come, and the file ends long before.
+      {"BmpClaimingMoreDataThanItHolds",
+       Bmp(8192, 8192, 32, 0, {}, std::vector<std::uint8_t>(64, 0)),
+       "not a readable BMP image: the file is truncated\n"},
       {"BmpRunLengthJustOverTheWholeLimit", EmptyRunLengthBmp(8192, 8193),
        "not a readable BMP image: the image is 8192 x 8193 pixels (67117056), " + kAtOnce},
       {"JpegOverTheLimit", JpegClaiming(65000, 65000),
