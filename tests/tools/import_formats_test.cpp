@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tools/bmp_maker.h"
 #include "tests/tools/tool_support.h"
 #include "tools/gavtool/image_codec.h"
 
@@ -113,39 +114,39 @@ TEST_P(MadeImages, ImportToTheirGrade) {
 INSTANTIATE_TEST_SUITE_P(Import, MadeImages, ::testing::ValuesIn(kMade),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// A TIFF whose first stored row is its bottom (orientation bottom-left) is
+// read in bands from its last rows. The same rows (white first) stored
+// both ways, taller than one band (8000 rows of 1000, about 4 million
+// pixels a band): one imports white at the top, the other as its mirror,
+// black at the top, row for row.
+TEST(TiffOrientation, BottomFirstTallerThanABand) {
+  const TempFolder folder{"gavtool-tiff-bottom-first"};
+  const std::string gradient = "-size 1000x8000 gradient:white-black -depth 8 -compress none";
+  const fs::path top_first = Made(folder.Path(), gradient, "top.tif");
+  const fs::path bottom_first = Made(folder.Path(), gradient + " -orient BottomLeft", "bottom.tif");
+  const ToolRun top = RunTool({"import", "--fill", top_first.string(), "-"});
+  const ToolRun bottom = RunTool({"import", "--fill", bottom_first.string(), "-"});
+  ASSERT_EQ(top.exit_code, 0) << top.err;
+  ASSERT_EQ(bottom.exit_code, 0) << bottom.err;
+  ASSERT_EQ(top.out.size(), kPictureBytes);
+  ASSERT_EQ(bottom.out.size(), kPictureBytes);
+  Picture upright{};
+  Picture mirrored{};
+  std::copy(top.out.begin(), top.out.end(), upright.begin());
+  std::copy(bottom.out.begin(), bottom.out.end(), mirrored.begin());
+  EXPECT_EQ(GradeAt(upright, 10, 0), 7);
+  EXPECT_EQ(GradeAt(mirrored, 10, 0), 0);
+  for (int row = 0; row < kPictureRows; ++row) {
+    if (row > 0) {
+      EXPECT_GE(GradeAt(mirrored, 10, row), GradeAt(mirrored, 10, row - 1)) << row;
+    }
+    for (int column : {0, 128, 255})
+      EXPECT_EQ(GradeAt(mirrored, column, row), GradeAt(upright, column, kPictureRows - 1 - row))
+          << column << "," << row;
+  }
+}
+
 // ---- BMP, byte by byte ------------------------------------------------------
-
-void Le(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// A BMP with a 40-byte header (or `header` bytes, zero-filled past 40), then
-// `extra` (masks or palette), then the pixel data.
-std::vector<std::uint8_t> Bmp(int width, int height, int bits, std::uint32_t compression,
-                              const std::vector<std::uint8_t>& extra,
-                              const std::vector<std::uint8_t>& data, std::uint32_t header = 40,
-                              std::uint32_t colours = 0) {
-  std::vector<std::uint8_t> bytes{'B', 'M'};
-  const std::uint32_t offset = 14 + header + static_cast<std::uint32_t>(extra.size());
-  Le(bytes, offset + static_cast<std::uint32_t>(data.size()), 4);
-  Le(bytes, 0, 4);
-  Le(bytes, offset, 4);
-  Le(bytes, header, 4);
-  Le(bytes, static_cast<std::uint32_t>(width), 4);
-  Le(bytes, static_cast<std::uint32_t>(height), 4);
-  Le(bytes, 1, 2);
-  Le(bytes, static_cast<std::uint32_t>(bits), 2);
-  Le(bytes, compression, 4);
-  Le(bytes, static_cast<std::uint32_t>(data.size()), 4);
-  Le(bytes, 2835, 4);
-  Le(bytes, 2835, 4);
-  Le(bytes, colours, 4);
-  Le(bytes, 0, 4);
-  bytes.resize(14 + header, 0);
-  bytes.insert(bytes.end(), extra.begin(), extra.end());
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  return bytes;
-}
 
 std::vector<std::uint8_t> Masks(std::vector<std::uint32_t> masks) {
   std::vector<std::uint8_t> bytes;

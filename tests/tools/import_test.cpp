@@ -218,6 +218,13 @@ TEST(ImportDither, FloydSteinbergKeepsTheMeanGrey) {
       total += nibble;
     }
   EXPECT_NEAR(static_cast<double>(total) / 65536.0, 18.0 * 7 / 255, 0.005);
+  // "fs" is the short word for the same diffusion, and "none" the plain mapping.
+  const Imported short_word = Import(image, {"--dither", "fs", "--fill"});
+  ASSERT_EQ(short_word.run.exit_code, 0) << short_word.run.err;
+  EXPECT_EQ(short_word.picture, dithered.picture);
+  const Imported none = Import(image, {"--dither", "none", "--fill"});
+  ASSERT_EQ(none.run.exit_code, 0) << none.run.err;
+  EXPECT_EQ(none.picture, plain.picture);
 }
 
 // 16000 x 12000 pixels (192 million), streamed row by row: black left half,
@@ -254,16 +261,6 @@ std::vector<std::uint8_t> DamagedPng() {
   return png;
 }
 
-// The CRC-32 of PNG chunks (polynomial EDB88320h), bit by bit.
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFF;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-  }
-  return ~crc;
-}
-
 // A signature and a sound IHDR for 2000000 x 1, and nothing after it.
 std::vector<std::uint8_t> WidePngHeader() {
   std::vector<std::uint8_t> png = MakePng({1, 1, PNG_COLOR_TYPE_GRAY, 8, false, {0}});
@@ -285,7 +282,8 @@ const std::vector<BrokenCase>& BrokenCases() {
       {"TruncatedPng", TruncatedPng(), "PNG"},
       {"DamagedPngData", DamagedPng(), "PNG"},
       {"PngWiderThanAllowed", WidePngHeader(), "IHDR"},
-      {"PgmHugeHeaderNoData", Text("P5 1000000 1000000 255\n"), "truncated"},
+      // 2^28 pixels, the most any image has: nothing is held before the rows come.
+      {"PgmHugeHeaderNoData", Text("P5 16384 16384 255\n"), "truncated in row 1 of 16384"},
       {"PgmShortByOneByte", Concat("P5 2 2 255\n", {1, 2, 3}), "truncated in row 2 of 2"},
       {"PgmSampleAboveMaxval", Text("P2 1 1 7 8"), "larger than the maxval"},
       {"PgmMaxvalZero", Text("P2 1 1 0 0"), "maxval 0"},

@@ -14,6 +14,11 @@
 //   14 + header size (+ masks after a 40-byte header): the palette, B G R
 //                 and a spare byte an entry (B G R for the core header)
 //
+// The file is read only as far as the image goes: the header and palette,
+// then the pixel data from their offset, as many bytes as the rows need (or
+// the runs, to their end of bitmap or last row), so bytes after the image
+// are never read.
+//
 // Rows are padded to four bytes. 16-bit pixels without masks are 5-5-5,
 // 32-bit ones B G R and an unused byte; alpha counts only where a mask names
 // it. Pixels an RLE image skips show the background.
@@ -50,7 +55,7 @@ struct Field {
 
 class BmpReader {
  public:
-  explicit BmpReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit BmpReader(ByteReader& in) : in_(in) {}
 
   void Decode(GreyRowSink& sink, float background) {
     const std::uint32_t data_offset = U32(10);
@@ -78,8 +83,9 @@ class BmpReader {
     }
     const bool top_first = height < 0;
     height = top_first ? -height : height;
-    CheckImageSize("BMP", width, height,
-                   compression == 1 || compression == 2 ? Holding::kWhole : Holding::kByRows);
+    // The pixel data are held whole: rows are stored bottom first, and a
+    // run-length image is painted before its rows are known.
+    CheckImageSize("BMP", width, height, Holding::kWhole);
     if (compression == 4 || compression == 5)
       Fail(std::string("a BMP holding a ") + (compression == 4 ? "JPEG" : "PNG") +
            ", which gavtool does not read");
@@ -101,29 +107,60 @@ class BmpReader {
     sink.Begin(width_, height_);
     if (run_length) return DecodeRunLength(sink, data_offset, compression == 1);
     const std::size_t row_bytes = (static_cast<std::size_t>(width_) * bits + 31) / 32 * 4;
-    if (data_offset > bytes_.size() ||
-        (bytes_.size() - data_offset) / row_bytes < static_cast<std::size_t>(height_))
-      Fail("the file is truncated");
+    const std::vector<std::uint8_t> data =
+        PixelData(data_offset, row_bytes * static_cast<std::size_t>(height_));
+    if (data.size() / row_bytes < static_cast<std::size_t>(height_)) Fail("the file is truncated");
     for (int y = 0; y < height_; ++y) {
       const int stored = top_first ? y : height_ - 1 - y;
-      const std::uint8_t* row = &bytes_[data_offset + row_bytes * static_cast<std::size_t>(stored)];
+      const std::uint8_t* row = &data[row_bytes * static_cast<std::size_t>(stored)];
       GreyOfRow(row, bits);
       sink.Row(grey_);
     }
   }
 
  private:
-  void Need(std::size_t end) const {
-    if (end > bytes_.size()) Fail("the header is truncated");
+  // Whether the file's first `end` bytes are in head_, read as far as needed.
+  bool Have(std::size_t end) {
+    if (head_.size() < end) {
+      const std::size_t held = head_.size();
+      head_.resize(end);
+      head_.resize(held + in_.Read(head_.data() + held, end - held));
+    }
+    return head_.size() >= end;
   }
-  std::uint32_t U16(std::size_t at) const {
+  void Need(std::size_t end) {
+    if (!Have(end)) Fail("the header is truncated");
+  }
+  std::uint32_t U16(std::size_t at) {
     Need(at + 2);
-    return bytes_[at] | bytes_[at + 1] << 8;
+    return head_[at] | head_[at + 1] << 8;
   }
-  std::uint32_t U32(std::size_t at) const {
+  std::uint32_t U32(std::size_t at) {
     Need(at + 4);
-    return bytes_[at] | bytes_[at + 1] << 8 | bytes_[at + 2] << 16 |
-           static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
+    return head_[at] | head_[at + 1] << 8 | head_[at + 2] << 16 |
+           static_cast<std::uint32_t>(head_[at + 3]) << 24;
+  }
+
+  // Up to `size` bytes from the file's offset `at` on (fewer where it ends),
+  // passing over what lies between the header and them. They grow as they
+  // are read, so a header claiming more than the file holds costs nothing.
+  std::vector<std::uint8_t> PixelData(std::size_t at, std::size_t size) {
+    std::vector<std::uint8_t> data;
+    if (at < head_.size()) {
+      data.assign(head_.begin() + static_cast<std::ptrdiff_t>(at),
+                  head_.begin() + static_cast<std::ptrdiff_t>(std::min(head_.size(), at + size)));
+    } else if (!in_.Skip(at - head_.size())) {
+      return data;
+    }
+    constexpr std::size_t kPart = std::size_t{1} << 20;
+    while (data.size() < size) {
+      const std::size_t held = data.size();
+      data.resize(held + std::min(kPart, size - held));
+      const std::size_t got = in_.Read(data.data() + held, data.size() - held);
+      data.resize(held + got);
+      if (got == 0) break;
+    }
+    return data;
   }
 
   void ReadPalette(std::uint32_t header_size, std::uint32_t compression, std::uint32_t colours_used,
@@ -133,10 +170,10 @@ class BmpReader {
     std::size_t at = 14 + header_size;
     if (header_size == 40 && compression == 3) at += 12;
     if (header_size == 40 && compression == 6) at += 16;
-    if (at + count * entry_size > bytes_.size()) Fail("the palette is truncated");
+    if (!Have(at + count * entry_size)) Fail("the palette is truncated");
     palette_.assign(256, 0.0F);  // indices past the palette are black
     for (std::size_t index = 0; index < count; ++index) {
-      const std::uint8_t* entry = &bytes_[at + index * entry_size];
+      const std::uint8_t* entry = &head_[at + index * entry_size];
       palette_[index] = Luma(entry[2], entry[1], entry[0]);
     }
   }
@@ -198,10 +235,19 @@ class BmpReader {
       if (x < width_ && y < height_) indices[static_cast<std::size_t>(y) * width_ + x] = index;
       ++x;
     };
-    while (at + 2 <= bytes_.size() && y < height_) {
-      const std::uint8_t count = bytes_[at];
-      const std::uint8_t value = bytes_[at + 1];
-      at += 2;
+    // What the header's bytes already hold of the runs, then the rest of the file.
+    const std::vector<std::uint8_t> held = PixelData(at, at < head_.size() ? head_.size() - at : 0);
+    std::size_t next = 0;
+    const auto read = [&](std::uint8_t* out, std::size_t count) {
+      std::size_t got = 0;
+      while (got < count && next < held.size()) out[got++] = held[next++];
+      return got + in_.Read(out + got, count - got);
+    };
+    std::uint8_t pair[2];
+    std::uint8_t literal[255];
+    while (y < height_ && read(pair, 2) == 2) {
+      const std::uint8_t count = pair[0];
+      const std::uint8_t value = pair[1];
       if (count > 0) {
         for (int i = 0; i < count; ++i)
           put(eight_bits ? value : (i % 2 == 0 ? value >> 4 : value & 15));
@@ -211,16 +257,16 @@ class BmpReader {
       } else if (value == 1) {
         break;
       } else if (value == 2) {
-        if (at + 2 > bytes_.size()) break;
-        x += bytes_[at];
-        y += bytes_[at + 1];
-        at += 2;
+        if (read(pair, 2) < 2) break;
+        x += pair[0];
+        y += pair[1];
       } else {
         const std::size_t stored = eight_bits ? value : (value + 1u) / 2;
-        if (at + stored > bytes_.size()) Fail("the file is truncated");
+        if (read(literal, stored) < stored) Fail("the file is truncated");
         for (int i = 0; i < value; ++i)
-          put(eight_bits ? bytes_[at + i] : (bytes_[at + i / 2] >> (i % 2 == 0 ? 4 : 0)) & 15);
-        at += (stored + 1) / 2 * 2;
+          put(eight_bits ? literal[i] : (literal[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 15);
+        // A stretch is padded to a whole number of 16-bit words.
+        if (stored % 2 == 1 && read(pair, 1) < 1) break;
       }
     }
     // Rows the stream never painted are handed on together: a small file may
@@ -246,7 +292,8 @@ class BmpReader {
     }
   }
 
-  std::span<const std::uint8_t> bytes_;
+  ByteReader& in_;
+  std::vector<std::uint8_t> head_;  // the file's first bytes, as far as the header and palette go
   int width_ = 0;
   int height_ = 0;
   float background_ = 255;
@@ -260,9 +307,8 @@ class BmpReader {
 
 }  // namespace
 
-void DecodeBmp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options) {
-  BmpReader reader(bytes);
+void DecodeBmp(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  BmpReader reader(in);
   reader.Decode(sink, options.background);
 }
 

@@ -30,6 +30,7 @@
 #include "tools/gavtool/thumbnail.h"
 #include "tools/gavtool/tool_files.h"
 #include "wiring/linux/printer_setting.h"
+#include "wiring/linux/setting_words.h"
 
 namespace gav::tool {
 namespace {
@@ -224,6 +225,28 @@ CommandLine Parse(const std::vector<std::string>& words, const OptionNames& opti
   return line;
 }
 
+// The words of the options that name one of a few choices (the one word
+// table of gav's settings, wiring/linux/setting_words.h). --view's window:X,Y
+// is read beside its table; --dither fs is taken but not listed.
+constexpr WordTable<ImportArea, 2> kAreaWords{
+    {{{"picture", ImportArea::kPicture}, {"shown", ImportArea::kShown}}}, "picture or shown"};
+constexpr WordTable<Dither, 3> kDitherWords{{{{"none", Dither::kNone},
+                                              {"floyd-steinberg", Dither::kFloydSteinberg},
+                                              {"fs", Dither::kFloydSteinberg}}},
+                                            "none or floyd-steinberg"};
+constexpr WordTable<ExportView, 2> kViewWords{
+    {{{"picture", ExportView::kPicture}, {"full", ExportView::kFull}}},
+    "picture, full or window:X,Y"};
+
+// The value an option's word stands for; any other word is a wrong command line.
+template <typename Value, std::size_t kCount>
+Value OptionValue(std::string_view option, const WordTable<Value, kCount>& table,
+                  const std::string& word) {
+  if (const std::optional<Value> value = FindWord(table, word)) return *value;
+  throw UsageError{std::string(option) + " must be " + std::string(table.choices) + ", not " +
+                   word};
+}
+
 void NeedFiles(const CommandLine& line, std::size_t count, const char* names) {
   if (line.files.size() != count)
     throw UsageError{std::string("expected ") + names + ", got " +
@@ -286,24 +309,10 @@ int NumberIn(const std::string& text, int low, int high, const std::string& what
 
 int Import(const CommandLine& line) {
   ImportOptions options;
-  if (auto area = line.values.find("--area"); area != line.values.end()) {
-    if (area->second == "picture") {
-      options.area = ImportArea::kPicture;
-    } else if (area->second == "shown") {
-      options.area = ImportArea::kShown;
-    } else {
-      throw UsageError{"--area must be picture or shown, not " + area->second};
-    }
-  }
-  if (auto dither = line.values.find("--dither"); dither != line.values.end()) {
-    if (dither->second == "none") {
-      options.dither = Dither::kNone;
-    } else if (dither->second == "floyd-steinberg" || dither->second == "fs") {
-      options.dither = Dither::kFloydSteinberg;
-    } else {
-      throw UsageError{"--dither must be none or floyd-steinberg, not " + dither->second};
-    }
-  }
+  if (auto area = line.values.find("--area"); area != line.values.end())
+    options.area = OptionValue("--area", kAreaWords, area->second);
+  if (auto dither = line.values.find("--dither"); dither != line.values.end())
+    options.dither = OptionValue("--dither", kDitherWords, dither->second);
   if (auto background = line.values.find("--background"); background != line.values.end())
     options.background = NumberIn(background->second, 0, 7, "--background");
   if (line.flags.contains("--fill") && line.flags.contains("--keep-aspect"))
@@ -327,11 +336,7 @@ int Export(const CommandLine& line) {
   ExportOptions options;
   if (auto view = line.values.find("--view"); view != line.values.end()) {
     const std::string& name = view->second;
-    if (name == "picture") {
-      options.view = ExportView::kPicture;
-    } else if (name == "full") {
-      options.view = ExportView::kFull;
-    } else if (name.starts_with("window:") && name.find(',') != std::string::npos) {
+    if (name.starts_with("window:") && name.find(',') != std::string::npos) {
       const std::size_t comma = name.find(',');
       options.view = ExportView::kWindow;
       options.window_x =
@@ -339,7 +344,7 @@ int Export(const CommandLine& line) {
       options.window_y =
           NumberIn(name.substr(comma + 1), 0, kWindowViewOrigins.last_y, "the window's Y");
     } else {
-      throw UsageError{"--view must be picture, full or window:X,Y, not " + name};
+      options.view = OptionValue("--view", kViewWords, name);
     }
   }
   if (line.flags.contains("--square-dots")) options.dots = DotShape::kSquare;
@@ -368,14 +373,8 @@ int Print(const CommandLine& line) {
     if (!setting.queue) {
       throw UsageError{"--printer must name a CUPS queue as cups:QUEUE, not " + printer->second};
     }
-    if (const auto chosen = line.values.find("--format"); chosen != line.values.end()) {
-      const std::optional<PrinterFormat> format = FindWord(kPrinterFormatWords, chosen->second);
-      if (!format) {
-        throw UsageError{"--format must be " + std::string(kPrinterFormatWords.choices) + ", not " +
-                         chosen->second};
-      }
-      setting.format = *format;
-    }
+    if (const auto chosen = line.values.find("--format"); chosen != line.values.end())
+      setting.format = OptionValue("--format", kPrinterFormatWords, chosen->second);
     const Picture picture = ReadPicture(input);
     PrintToQueue(PrintStream(picture, mode_number), setting);
     return kExitSuccess;

@@ -4,31 +4,37 @@
 // before it) and the screen outside the frame show the background: the
 // screen's own background colour is left aside, as browsers do. An
 // interlaced frame arrives in four passes, so the frame is held whole.
+// giflib reads the file as it decodes, so nothing after the first frame is
+// read.
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/gavtool/image_decoders.h"
+#include "tools/gavtool/tool_files.h"
 
 namespace gav::tool {
 namespace {
 
 struct GifInput {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
+  ByteReader& in;
+  // A failure to read, kept to be thrown once giflib has returned: an
+  // exception may not pass through its C frames.
+  std::exception_ptr failure;
 };
 
 int ReadGif(GifFileType* gif, GifByteType* out, int count) {
   auto* input = static_cast<GifInput*>(gif->UserData);
-  const std::size_t part =
-      std::min(static_cast<std::size_t>(std::max(count, 0)), input->bytes.size() - input->offset);
-  std::memcpy(out, input->bytes.data() + input->offset, part);
-  input->offset += part;
-  return static_cast<int>(part);
+  try {
+    return static_cast<int>(input->in.Read(out, static_cast<std::size_t>(std::max(count, 0))));
+  } catch (const ToolError&) {
+    input->failure = std::current_exception();
+    return 0;
+  }
 }
 
 [[noreturn]] void Fail(int error) {
@@ -42,35 +48,39 @@ struct GifCloser {
 
 }  // namespace
 
-void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options) {
-  GifInput input{bytes, 0};
+void DecodeGif(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  GifInput input{in, nullptr};
+  const auto fail = [&input](int error) {
+    if (input.failure) std::rethrow_exception(input.failure);
+    Fail(error);
+  };
   int error = 0;
   const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadGif, &error));
-  if (gif == nullptr) Fail(error);
+  if (gif == nullptr) fail(error);
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  CheckImageSize("GIF", width, height, Holding::kWhole);
+  // The screen is handed on row by row; only the frame is held whole.
+  CheckImageSize("GIF", width, height, Holding::kByRows);
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) Fail(gif->Error);
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) fail(gif->Error);
     if (record == TERMINATE_RECORD_TYPE) FailDecoding("GIF", "the file holds no image");
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) Fail(gif->Error);
+      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail(gif->Error);
       if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
         GraphicsControlBlock control{};
         if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
           transparent = control.TransparentColor;
       }
       while (block != nullptr)
-        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) Fail(gif->Error);
+        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail(gif->Error);
       continue;
     }
     if (record != IMAGE_DESC_RECORD_TYPE) continue;
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) Fail(gif->Error);
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail(gif->Error);
     break;
   }
   const GifImageDesc& frame = gif->Image;
@@ -82,7 +92,7 @@ void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
   const auto read_line = [&](int line) {
     if (DGifGetLine(gif.get(), &indices[static_cast<std::size_t>(line) * frame.Width],
                     frame.Width) == GIF_ERROR)
-      Fail(gif->Error);
+      fail(gif->Error);
   };
   if (frame.Interlace) {
     constexpr int kStarts[4] = {0, 4, 2, 1};

@@ -1,12 +1,10 @@
 #include "tools/gavtool/image_codec.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/png/png_writer.h"
 #include "tools/gavtool/image_decoders.h"
@@ -41,86 +39,6 @@ void GreyRow(const std::uint8_t* samples, int width, float scale, float backgrou
   }
 }
 
-// ---- PNG ----------------------------------------------------------------
-
-struct PngSource {
-  std::span<const std::uint8_t> bytes;
-  std::size_t offset = 0;
-  char message[200] = {};
-};
-
-void PngRead(png_structp png, png_bytep out, png_size_t count) {
-  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (count > source->bytes.size() - source->offset) png_error(png, "the file is truncated");
-  std::memcpy(out, source->bytes.data() + source->offset, count);
-  source->offset += count;
-}
-
-void PngFail(png_structp png, png_const_charp message) {
-  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
-  std::snprintf(source->message, sizeof source->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void PngWarn(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp, so no object with a destructor may live
-// between here and the setjmp: the buffers belong to the caller.
-bool DecodePngRows(PngSource& source, GreyRowSink& sink, float background,
-                   std::vector<std::uint8_t>& samples, std::vector<float>& grey,
-                   std::vector<png_bytep>& rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngFail, PngWarn);
-  if (png == nullptr) {
-    std::snprintf(source.message, sizeof source.message, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  if (info == nullptr) png_error(png, "out of memory");
-  png_set_read_fn(png, &source, PngRead);
-  png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-  png_read_info(png, info);
-  const int width = static_cast<int>(png_get_image_width(png, info));
-  const int height = static_cast<int>(png_get_image_height(png, info));
-  png_set_expand(png);  // palettes and tRNS too: a transparent colour becomes alpha
-  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  if (interlaced) png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const int channels = png_get_channels(png, info);
-  const int bytes_per_sample = png_get_bit_depth(png, info) == 16 ? 2 : 1;
-  const float scale = bytes_per_sample == 2 ? 255.0F / 65535.0F : 1.0F;
-  const std::size_t row_bytes = png_get_rowbytes(png, info);
-  grey.resize(static_cast<std::size_t>(width));
-  sink.Begin(width, height);
-  if (interlaced) {
-    // The passes fill the whole image before any row is final.
-    if (row_bytes * static_cast<std::size_t>(height) > (std::size_t{1} << 30))
-      png_error(png, "an interlaced image this large is not supported");
-    samples.resize(row_bytes * static_cast<std::size_t>(height));
-    rows.resize(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &samples[row_bytes * y];
-    png_read_image(png, rows.data());
-    for (int y = 0; y < height; ++y) {
-      GreyFromSamples(rows[static_cast<std::size_t>(y)], width, channels, bytes_per_sample, scale,
-                      background, grey.data());
-      sink.Row(grey);
-    }
-  } else {
-    samples.resize(row_bytes);
-    for (int y = 0; y < height; ++y) {
-      png_read_row(png, samples.data(), nullptr);
-      GreyFromSamples(samples.data(), width, channels, bytes_per_sample, scale, background,
-                      grey.data());
-      sink.Row(grey);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
 // P4: a set bit is black, rows padded to whole bytes.
 std::vector<std::uint8_t> EncodePbm(const GreyImage& image) {
   const std::string header =
@@ -144,75 +62,111 @@ std::vector<std::uint8_t> EncodePbm(const GreyImage& image) {
 
 // ---- recognising a format ------------------------------------------------
 
-enum class Format { kPng, kJpeg, kGif, kBmp, kTiff, kWebp, kNetpbm, kOther };
-
-// The first bytes of each file kind; `format` kOther for the kinds gavtool
-// knows by name but does not read.
-struct Signature {
+// Bytes a file kind has at an offset.
+struct Mark {
   std::size_t offset;
   std::string_view bytes;
-  Format format;
-  const char* name;
+};
+
+// A file kind by its first bytes and the decoder that reads it; the kinds
+// gavtool knows by name but does not read have none, and are named in the
+// error instead. The names of the rows with a decoder, in order, are the
+// formats gavtool says it reads.
+struct Signature {
+  Mark mark;
+  std::string_view name;
+  Decoder decode;
+  Mark also = {};  // a second mark the kind needs (none when empty)
 };
 
 using namespace std::string_view_literals;
+constexpr std::string_view kNetpbm = "netpbm (PBM, PGM, PPM, PAM)";
 constexpr Signature kSignatures[] = {
-    {0, "\x89PNG\r\n\x1A\n"sv, Format::kPng, "PNG"},
-    {0, "\xFF\xD8\xFF"sv, Format::kJpeg, "JPEG"},
-    {0, "GIF87a"sv, Format::kGif, "GIF"},
-    {0, "GIF89a"sv, Format::kGif, "GIF"},
-    {0, "BM"sv, Format::kBmp, "BMP"},
-    {0, "II*\0"sv, Format::kTiff, "TIFF"},
-    {0, "MM\0*"sv, Format::kTiff, "TIFF"},
-    {0, "II+\0"sv, Format::kTiff, "TIFF"},
-    {0, "MM\0+"sv, Format::kTiff, "TIFF"},
-    {8, "WEBP"sv, Format::kWebp, "WebP"},
-    {0, "\0\0\0\x0CjP  \r\n\x87\n"sv, Format::kOther, "a JPEG 2000 file"},
-    {0, "\xFF\x4F\xFF\x51"sv, Format::kOther, "a JPEG 2000 file"},
-    {0, "\xFF\x0A"sv, Format::kOther, "a JPEG XL file"},
-    {0, "\0\0\0\x0CJXL \r\n\x87\n"sv, Format::kOther, "a JPEG XL file"},
-    {4, "ftypavif"sv, Format::kOther, "an AVIF file"},
-    {4, "ftypheic"sv, Format::kOther, "a HEIF file"},
-    {4, "ftypheix"sv, Format::kOther, "a HEIF file"},
-    {4, "ftypmif1"sv, Format::kOther, "a HEIF file"},
-    {0, "qoif"sv, Format::kOther, "a QOI file"},
-    {0, "8BPS"sv, Format::kOther, "a Photoshop file"},
-    {0, "gimp xcf"sv, Format::kOther, "a GIMP file"},
-    {0, "v/1\x01"sv, Format::kOther, "an OpenEXR file"},
-    {0, "\0\0\x01\0"sv, Format::kOther, "a Windows icon"},
-    {0, "%PDF"sv, Format::kOther, "a PDF file"},
-    {0, "%!PS"sv, Format::kOther, "a PostScript file"},
-    {0, "<svg"sv, Format::kOther, "an SVG file"},
-    {0, "<?xml"sv, Format::kOther, "an XML (perhaps SVG) file"},
-    {0, "PK\x03\x04"sv, Format::kOther, "a ZIP archive"},
-    {0, "\x1F\x8B"sv, Format::kOther, "a gzip file"},
-    {0,
-     "\x7F"
-     "ELF"sv,
-     Format::kOther, "a program (ELF)"},
+    {{0, "\x89PNG\r\n\x1A\n"sv}, "PNG", DecodePng},
+    {{0, "\xFF\xD8\xFF"sv}, "JPEG", DecodeJpeg},
+    {{0, "GIF87a"sv}, "GIF", DecodeGif},
+    {{0, "GIF89a"sv}, "GIF", DecodeGif},
+    {{0, "BM"sv}, "BMP", DecodeBmp},
+    {{0, "II*\0"sv}, "TIFF", DecodeTiff},
+    {{0, "MM\0*"sv}, "TIFF", DecodeTiff},
+    {{0, "II+\0"sv}, "TIFF", DecodeTiff},
+    {{0, "MM\0+"sv}, "TIFF", DecodeTiff},
+    {{0, "RIFF"sv}, "WebP", DecodeWebp, {8, "WEBP"sv}},
+    {{0, "P1"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P2"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P3"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P4"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P5"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P6"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "P7"sv}, kNetpbm, DecodeNetpbm},
+    {{0, "\0\0\0\x0CjP  \r\n\x87\n"sv}, "a JPEG 2000 file", nullptr},
+    {{0, "\xFF\x4F\xFF\x51"sv}, "a JPEG 2000 file", nullptr},
+    {{0, "\xFF\x0A"sv}, "a JPEG XL file", nullptr},
+    {{0, "\0\0\0\x0CJXL \r\n\x87\n"sv}, "a JPEG XL file", nullptr},
+    {{4, "ftypavif"sv}, "an AVIF file", nullptr},
+    {{4, "ftypheic"sv}, "a HEIF file", nullptr},
+    {{4, "ftypheix"sv}, "a HEIF file", nullptr},
+    {{4, "ftypmif1"sv}, "a HEIF file", nullptr},
+    {{0, "qoif"sv}, "a QOI file", nullptr},
+    {{0, "8BPS"sv}, "a Photoshop file", nullptr},
+    {{0, "gimp xcf"sv}, "a GIMP file", nullptr},
+    {{0, "v/1\x01"sv}, "an OpenEXR file", nullptr},
+    {{0, "\0\0\x01\0"sv}, "a Windows icon", nullptr},
+    {{0, "%PDF"sv}, "a PDF file", nullptr},
+    {{0, "%!PS"sv}, "a PostScript file", nullptr},
+    {{0, "<svg"sv}, "an SVG file", nullptr},
+    {{0, "<?xml"sv}, "an XML (perhaps SVG) file", nullptr},
+    {{0, "PK\x03\x04"sv}, "a ZIP archive", nullptr},
+    {{0, "\x1F\x8B"sv}, "a gzip file", nullptr},
+    {{0,
+      "\x7F"
+      "ELF"sv},
+     "a program (ELF)",
+     nullptr},
 };
 
-constexpr const char* kReadFormats =
-    "PNG, JPEG, GIF, BMP, TIFF, WebP and netpbm (PBM, PGM, PPM, PAM)";
-
-// Long enough for every signature.
+// Long enough for every mark.
 constexpr std::size_t kSignatureBytes = 16;
 
-Format Recognise(std::span<const std::uint8_t> bytes) {
+constexpr bool Fits(const Mark& mark) {
+  return mark.offset + mark.bytes.size() <= kSignatureBytes;
+}
+static_assert(std::all_of(std::begin(kSignatures), std::end(kSignatures),
+                          [](const Signature& row) { return Fits(row.mark) && Fits(row.also); }));
+
+// "PNG, JPEG, ... and netpbm (...)": each name of a row with a decoder once.
+const std::string& ReadFormats() {
+  static const std::string kList = [] {
+    std::vector<std::string_view> names;
+    for (const Signature& row : kSignatures)
+      if (row.decode != nullptr && std::find(names.begin(), names.end(), row.name) == names.end())
+        names.push_back(row.name);
+    std::string list;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+      if (index > 0) list += index + 1 == names.size() ? " and " : ", ";
+      list += names[index];
+    }
+    return list;
+  }();
+  return kList;
+}
+
+// An empty mark (a row's unused second one) is always held.
+bool Holds(std::span<const std::uint8_t> bytes, const Mark& mark) {
+  if (mark.bytes.empty()) return true;
+  return bytes.size() >= mark.offset + mark.bytes.size() &&
+         std::memcmp(bytes.data() + mark.offset, mark.bytes.data(), mark.bytes.size()) == 0;
+}
+
+Decoder Recognise(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) throw ToolError("the file is empty");
-  if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7')
-    return Format::kNetpbm;
-  for (const Signature& signature : kSignatures) {
-    if (bytes.size() < signature.offset + signature.bytes.size()) continue;
-    if (std::memcmp(bytes.data() + signature.offset, signature.bytes.data(),
-                    signature.bytes.size()) != 0)
-      continue;
-    if (signature.format == Format::kWebp && std::memcmp(bytes.data(), "RIFF", 4) != 0) continue;
-    if (signature.format != Format::kOther) return signature.format;
-    throw ToolError(std::string(signature.name) + ", which gavtool does not read; it reads " +
-                    kReadFormats);
+  for (const Signature& row : kSignatures) {
+    if (!Holds(bytes, row.mark) || !Holds(bytes, row.also)) continue;
+    if (row.decode != nullptr) return row.decode;
+    throw ToolError(std::string(row.name) + ", which gavtool does not read; it reads " +
+                    ReadFormats());
   }
-  throw ToolError(std::string("not an image in a format gavtool reads: ") + kReadFormats);
+  throw ToolError("not an image in a format gavtool reads: " + ReadFormats());
 }
 
 // The bytes of a span as a source.
@@ -228,28 +182,6 @@ class SpanSource : public ByteSource {
 
  private:
   std::span<const std::uint8_t> bytes_;
-  std::size_t offset_ = 0;
-};
-
-// The bytes already read to recognise the format, then the rest.
-class PrefixedSource : public ByteSource {
- public:
-  PrefixedSource(std::span<const std::uint8_t> prefix, ByteSource& rest)
-      : prefix_(prefix), rest_(rest) {}
-  std::size_t Read(std::uint8_t* out, std::size_t count) override {
-    if (count == 0) return 0;
-    if (offset_ < prefix_.size()) {
-      count = std::min(count, prefix_.size() - offset_);
-      std::memcpy(out, prefix_.data() + offset_, count);
-      offset_ += count;
-      return count;
-    }
-    return rest_.Read(out, count);
-  }
-
- private:
-  std::span<const std::uint8_t> prefix_;
-  ByteSource& rest_;
   std::size_t offset_ = 0;
 };
 
@@ -269,69 +201,33 @@ void FailDecoding(const std::string& format, const std::string& problem) {
   throw ToolError("not a readable " + format + " image: " + problem);
 }
 
-void CheckImageSize(const std::string& format, long long width, long long height, Holding holding) {
-  if (width < 1 || height < 1) FailDecoding(format, "the image is empty");
+std::string ImageSizeProblem(long long width, long long height, Holding holding) {
+  if (width < 1 || height < 1) return "the image is empty";
   if (width > kMaxImageSide || height > kMaxImageSide)
-    FailDecoding(format,
-                 "the image is larger than " + std::to_string(kMaxImageSide) + " on a side");
-  if (holding == Holding::kWhole && width * height > kMaxHeldPixels)
-    FailDecoding(format, "the image has more than " + std::to_string(kMaxHeldPixels) +
-                             " pixels, too many to decode whole");
+    return "the image is larger than " + std::to_string(kMaxImageSide) + " on a side";
+  const long long pixels = width * height;
+  const long long limit = holding == Holding::kWhole ? kMaxWholePixels : kMaxImagePixels;
+  if (pixels <= limit) return {};
+  return "the image is " + std::to_string(width) + " x " + std::to_string(height) + " pixels (" +
+         std::to_string(pixels) + "), more than the " + std::to_string(limit) + " gavtool " +
+         (holding == Holding::kWhole ? "decodes at once" : "reads");
 }
 
-void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options) {
-  PngSource source{bytes};
-  std::vector<std::uint8_t> samples;
-  std::vector<float> grey;
-  std::vector<png_bytep> rows;
-  if (!DecodePngRows(source, sink, options.background, samples, grey, rows))
-    FailDecoding("PNG", source.message);
+void CheckImageSize(const std::string& format, long long width, long long height, Holding holding) {
+  const std::string problem = ImageSizeProblem(width, height, holding);
+  if (!problem.empty()) FailDecoding(format, problem);
 }
 
 void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
                  const DecodeOptions& options) {
-  switch (Recognise(bytes)) {
-    case Format::kPng:
-      return DecodePng(bytes, sink, options);
-    case Format::kJpeg:
-      return DecodeJpeg(bytes, sink, options);
-    case Format::kGif:
-      return DecodeGif(bytes, sink, options);
-    case Format::kBmp:
-      return DecodeBmp(bytes, sink, options);
-    case Format::kTiff:
-      return DecodeTiff(bytes, sink, options);
-    case Format::kWebp:
-      return DecodeWebp(bytes, sink, options);
-    case Format::kNetpbm:
-    case Format::kOther: {
-      SpanSource source(bytes);
-      return DecodeNetpbm(source, sink, options);
-    }
-  }
+  SpanSource source(bytes);
+  DecodeImage(source, sink, options);
 }
 
 void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options) {
-  std::vector<std::uint8_t> bytes(kSignatureBytes);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::size_t count = source.Read(bytes.data() + got, bytes.size() - got);
-    if (count == 0) break;
-    got += count;
-  }
-  bytes.resize(got);
-  if (Recognise(bytes) == Format::kNetpbm) {
-    PrefixedSource whole(bytes, source);
-    return DecodeNetpbm(whole, sink, options);
-  }
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const std::size_t count = source.Read(chunk, sizeof chunk);
-    if (count == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + count);
-  }
-  DecodeImage(std::span<const std::uint8_t>(bytes), sink, options);
+  ByteReader in(source);
+  const Decoder decode = Recognise(in.Ahead(kSignatureBytes));
+  decode(in, sink, options);
 }
 
 std::vector<std::uint8_t> EncodeImage(const GreyImage& image, ImageFormat format) {

@@ -14,9 +14,12 @@
 // alpha. A PBM 1 bit is black.
 //
 // Rows reach the sink one at a time, top first. PNG and netpbm are decoded
-// row by row as they are read, and netpbm from a stream (a pipe) is never
-// held whole, so an image far larger than memory would hold still imports.
-// The other formats' libraries decode the whole (possibly shrunk) image.
+// row by row as they are read, so an image far larger than memory would
+// hold still imports. The other formats' libraries decode the whole
+// (possibly shrunk) image, and TIFF a band of whole strips or tiles at a
+// time. A stream is read only as far as the image goes, but for TIFF and
+// WebP, which are read whole: PNG, netpbm and GIF as their decoders ask,
+// JPEG marker by marker to its end of image, BMP as far as its header says.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +57,15 @@ struct DecodeOptions {
 // Each side of a decoded image is at most this long.
 inline constexpr int kMaxImageSide = 1000000;
 
-// No decoder holds more pixels than this at once.
-inline constexpr long long kMaxHeldPixels = 1LL << 28;
+// No image has more pixels than this, in any format. Each decoder checks it,
+// and the limit below, from the sizes in the header, before it decodes a
+// pixel: a small file that claims a huge image is refused at once.
+inline constexpr long long kMaxImagePixels = 1LL << 28;
+
+// What a decoder holds whole (a GIF frame, a WebP or JPEG as decoded, a BMP's
+// pixel data, an interlaced PNG, one strip or tile of a TIFF) has at most
+// this many pixels: 256 MiB of RGBA.
+inline constexpr long long kMaxWholePixels = 1LL << 26;
 
 // Throws ToolError with the problem (not the file name) when the bytes are not
 // a whole image of a known format; a format gavtool knows but does not read
@@ -63,8 +73,7 @@ inline constexpr long long kMaxHeldPixels = 1LL << 28;
 void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
                  const DecodeOptions& options = {});
 
-// The same for a stream: netpbm is decoded as it arrives, anything else is
-// read whole first.
+// The same for a stream, read as far as the image goes (TIFF and WebP whole).
 void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options = {});
 
 enum class ImageFormat { kPng, kPgm, kPbm };

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "tools/gavtool/byte_reader.h"
 #include "tools/gavtool/image_codec.h"
 
 namespace gav::tool {
@@ -32,27 +33,28 @@ void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int b
 // "not a readable JPEG image: problem", as a ToolError.
 [[noreturn]] void FailDecoding(const std::string& format, const std::string& problem);
 
-// Whether a decoder holds the whole image at once (then kMaxHeldPixels bounds it)
-// or hands it on row by row.
+// Whether a decoder holds the whole image at once (then kMaxWholePixels bounds it)
+// or hands it on row by row (kMaxImagePixels bounds every image).
 enum class Holding { kByRows, kWhole };
 
-// Throws when an image of this size is more than a decoder may hold, or
-// has a side of 0 or longer than kMaxImageSide.
+// What is wrong with an image of this size for a decoder that holds it so:
+// a side of 0 or longer than kMaxImageSide, or more pixels than the limits
+// (the message names the size and the limit); empty when nothing is.
+std::string ImageSizeProblem(long long width, long long height, Holding holding);
+
+// Throws the problem, if any, as FailDecoding does.
 void CheckImageSize(const std::string& format, long long width, long long height, Holding holding);
 
-void DecodePng(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options);
-void DecodeJpeg(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options);
-void DecodeGif(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options);
-void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options);
-void DecodeWebp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options);
-void DecodeBmp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-               const DecodeOptions& options);
-// Reads from the source as the rows are needed, from its first byte ('P').
-void DecodeNetpbm(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options);
+// Each decoder reads its image from the reader, from the image's first byte.
+using Decoder = void (*)(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+
+void DecodePng(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeGif(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeWebp(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+void DecodeBmp(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
+// Reads only as the rows are needed: one row of samples is all it holds.
+void DecodeNetpbm(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options);
 
 }  // namespace gav::tool

@@ -9,10 +9,15 @@
 // time of a full decode. CMYK and YCCK JPEGs (Adobe's, inverted) are decoded
 // as CMYK and made grey here. Any error or warning of the decoder (a damaged
 // or truncated file) refuses the file.
+//
+// TurboJPEG takes the file whole, so the file is first read marker by
+// marker, as the decoder will read it, up to the end of the image (EOI):
+// bytes after it are never read, however many follow in a pipe.
 #include <turbojpeg.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/gavtool/image_decoders.h"
@@ -41,10 +46,122 @@ tjscalingfactor Reduction(int width, int height, const DecodeOptions& options) {
   return {1, 1};
 }
 
+// The markers that stand alone, without a length: RST0 to RST7, SOI, EOI and TEM.
+bool StandsAlone(int code) {
+  return (code >= 0xD0 && code <= 0xD9) || code == 0x01;
+}
+
+constexpr int kEndOfImage = 0xD9;
+constexpr int kStartOfScan = 0xDA;
+
+// SOF0 to SOF15, but for DHT (C4), JPG (C8) and DAC (CC).
+bool StartsAFrame(int code) {
+  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+// Most bytes an 8 x 8 block of one component takes in one scan: at most
+// 16 + 15 bits for its DC and 16 + 14 for each of 63 AC coefficients (241
+// bytes), doubled for stuffed FF bytes, and rounded up.
+constexpr std::size_t kMostScanBytesPerBlock = 1024;
+// Before any frame header, and beside the blocks: tables, restart markers;
+// and the bytes passed over before a marker.
+constexpr std::size_t kScanBytesBesideBlocks = 65536;
+// All the segments but the scans' data (tables, comments, Exif, ICC).
+constexpr std::size_t kMostSegmentBytes = std::size_t{64} << 20;
+
+// The bytes of the JPEG from its start to its end of image, or to the end
+// of the stream where there is none. Between segments, bytes before a
+// marker are passed over as the decoder passes them (it warns of them, and
+// so refuses the file), as are a FF 00 and fill bytes; in a scan's
+// entropy-coded data, FF 00 is a stuffed FF and RST0 to RST7 belong to the
+// data. A scan longer than its frame's blocks could fill, more than 64 KiB
+// before a marker or 64 MiB of segments end the reading there (and the
+// decoder refuses what it got), so endless bytes are not read for ever.
+class JpegBytes {
+ public:
+  explicit JpegBytes(ByteReader& in) : in_(in) {}
+
+  std::vector<std::uint8_t> Read() {
+    Take();  // SOI, the signature's FF D8
+    Take();
+    int code = NextMarker();
+    while (code >= 0 && code != kEndOfImage && bytes_.size() <= allowed_) {
+      if (StandsAlone(code)) {
+        code = NextMarker();
+        continue;
+      }
+      const int high = Take();
+      const int low = Take();
+      if (low < 0) break;
+      const std::size_t length = static_cast<std::size_t>(high << 8 | low);
+      const std::size_t start = bytes_.size();
+      if (length > 2 && !TakeExact(length - 2)) break;
+      if (StartsAFrame(code) && length >= 8) ReadFrameSize(start);
+      code = code == kStartOfScan ? MarkerAfterScan() : NextMarker();
+    }
+    return std::move(bytes_);
+  }
+
+ private:
+  int Take() {
+    const int byte = in_.Get();
+    if (byte >= 0) bytes_.push_back(static_cast<std::uint8_t>(byte));
+    return byte;
+  }
+
+  bool TakeExact(std::size_t count) {
+    const std::size_t held = bytes_.size();
+    bytes_.resize(held + count);
+    const std::size_t got = in_.Read(bytes_.data() + held, count);
+    bytes_.resize(held + got);
+    return got == count;
+  }
+
+  // The longest a scan may be, from the frame header at `start`: its
+  // height, width and number of components.
+  void ReadFrameSize(std::size_t start) {
+    const std::size_t height = bytes_[start + 1] << 8 | bytes_[start + 2];
+    const std::size_t width = bytes_[start + 3] << 8 | bytes_[start + 4];
+    const std::size_t components = bytes_[start + 5];
+    scan_limit_ = kScanBytesBesideBlocks +
+                  (width + 7) / 8 * ((height + 7) / 8) * components * kMostScanBytesPerBlock;
+  }
+
+  // The code of the next marker: passing over anything else before it, at
+  // most kScanBytesBesideBlocks bytes.
+  int NextMarker() { return MarkerBefore(bytes_.size() + kScanBytesBesideBlocks); }
+
+  // The code of the marker that ends a scan's entropy-coded data.
+  int MarkerAfterScan() {
+    allowed_ += scan_limit_;
+    return MarkerBefore(bytes_.size() + scan_limit_);
+  }
+
+  // The code of the next marker but for stuffed bytes (FF 00) and restart
+  // markers; -1 where the stream ends, or at `end`.
+  int MarkerBefore(std::size_t end) {
+    const auto take = [this, end] { return bytes_.size() < end ? Take() : -1; };
+    for (;;) {
+      int byte = take();
+      while (byte >= 0 && byte != 0xFF) byte = take();
+      while (byte == 0xFF) byte = take();
+      if (byte < 0) return byte;
+      if (byte != 0 && (byte < 0xD0 || byte > 0xD7)) return byte;
+    }
+  }
+
+  ByteReader& in_;
+  std::vector<std::uint8_t> bytes_;
+  std::size_t scan_limit_ = kScanBytesBesideBlocks;
+  // The most bytes read so far may hold: the segments', and each scan's limit.
+  std::size_t allowed_ = kMostSegmentBytes;
+};
+
 }  // namespace
 
-void DecodeJpeg(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options) {
+void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = JpegBytes(in).Read();
+  const std::span<const std::uint8_t> bytes(whole);
   const Handle handle(tjInitDecompress());
   if (handle == nullptr) Fail(nullptr);
   int width = 0;

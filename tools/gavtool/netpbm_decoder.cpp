@@ -1,7 +1,6 @@
 // netpbm P1 to P7, read from a stream as the rows are needed: one row of
 // samples is all that is ever held.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,52 +9,9 @@
 namespace gav::tool {
 namespace {
 
-// A buffer over the source: bytes one at a time for the header and plain
-// rows, whole rows for raw ones.
-class ByteReader {
- public:
-  explicit ByteReader(ByteSource& source) : source_(source), buffer_(65536) {}
-
-  int Peek() {
-    if (at_ == end_ && !Fill()) return -1;
-    return buffer_[at_];
-  }
-
-  int Get() {
-    const int byte = Peek();
-    if (byte >= 0) ++at_;
-    return byte;
-  }
-
-  // False when the stream ends first.
-  bool ReadExact(std::uint8_t* out, std::size_t count) {
-    while (count > 0) {
-      if (at_ == end_ && !Fill()) return false;
-      const std::size_t part = std::min(count, end_ - at_);
-      std::memcpy(out, buffer_.data() + at_, part);
-      at_ += part;
-      out += part;
-      count -= part;
-    }
-    return true;
-  }
-
- private:
-  bool Fill() {
-    at_ = 0;
-    end_ = source_.Read(buffer_.data(), buffer_.size());
-    return end_ > 0;
-  }
-
-  ByteSource& source_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t at_ = 0;
-  std::size_t end_ = 0;
-};
-
 class NetpbmReader {
  public:
-  NetpbmReader(ByteSource& source, float background) : in_(source), background_(background) {}
+  NetpbmReader(ByteReader& in, float background) : in_(in), background_(background) {}
 
   void Decode(GreyRowSink& sink) {
     in_.Get();
@@ -208,7 +164,7 @@ class NetpbmReader {
     }
   }
 
-  ByteReader in_;
+  ByteReader& in_;
   float background_;
   std::vector<std::uint8_t> samples_;
   std::vector<float> grey_;
@@ -216,8 +172,8 @@ class NetpbmReader {
 
 }  // namespace
 
-void DecodeNetpbm(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options) {
-  NetpbmReader reader(source, options.background);
+void DecodeNetpbm(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  NetpbmReader reader(in, options.background);
   reader.Decode(sink);
 }
 

@@ -2,6 +2,12 @@
 // knows (strips or tiles, every photometric, bit depth and compression it
 // was built with), read in bands of rows from the top.
 //
+// libtiff decodes a strip or tile whole, so one of more than
+// kMaxWholePixels is refused from the header, as is an image of more than
+// kMaxImagePixels; libtiff itself may allocate no more than kMaxWholePixels
+// of RGBA at once. Each band holds whole strips or tiles: a band that ended
+// inside one would have the next band decode it again from its start.
+//
 // libtiff's RGBA pixels carry alpha premultiplied (it premultiplies
 // unassociated alpha itself), so a pixel's grey is its luma plus the
 // background's share of what it lets through. libtiff's messages go to a
@@ -80,10 +86,44 @@ struct ImageEnder {
   void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
+struct OptionsFreer {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+// The most libtiff may allocate at once: a strip or tile of kMaxWholePixels in RGBA.
+constexpr tmsize_t kMaxLibraryAllocation = kMaxWholePixels * 4;
+
+// Rows a band holds, about kBandPixels pixels: whole strips or tiles.
+constexpr long long kBandPixels = 1 << 22;
+
+// The rows libtiff decodes together (a strip's or a row of tiles'), refused
+// when one strip or tile is more than it may decode at once.
+int UnitRows(TIFF* tiff, int width, int height) {
+  std::uint32_t across = static_cast<std::uint32_t>(width);
+  std::uint32_t down = 0;
+  const bool tiled = TIFFIsTiled(tiff) != 0;
+  if (tiled) {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_TILEWIDTH, &across);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_TILELENGTH, &down);
+  } else {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &down);
+  }
+  const long long rows = std::clamp<long long>(down, 1, height);
+  const long long pixels = static_cast<long long>(across) * rows;
+  if (!tiled && rows == height) CheckImageSize("TIFF", width, height, Holding::kWhole);
+  if (pixels > kMaxWholePixels)
+    FailDecoding("TIFF", std::string("its ") + (tiled ? "tiles" : "strips") + " are " +
+                             std::to_string(across) + " x " + std::to_string(rows) + " pixels (" +
+                             std::to_string(pixels) + "), more than the " +
+                             std::to_string(kMaxWholePixels) + " gavtool decodes at once");
+  return static_cast<int>(rows);
+}
+
 }  // namespace
 
-void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options) {
+void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::span<const std::uint8_t> bytes(whole);
   TIFFSetErrorHandler(nullptr);
   TIFFSetWarningHandler(nullptr);
   TIFFSetErrorHandlerExt(KeepError);
@@ -92,9 +132,12 @@ void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
   const auto fail = [&input](const std::string& fallback) {
     FailDecoding("TIFF", input.error.empty() ? fallback : input.error);
   };
-  const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("TIFF", "rm", &input, ReadTiff,
-                                                              WriteTiff, SeekTiff, CloseTiff,
-                                                              SizeOfTiff, MapTiff, UnmapTiff));
+  const std::unique_ptr<TIFFOpenOptions, OptionsFreer> open_options(TIFFOpenOptionsAlloc());
+  if (open_options == nullptr) fail("out of memory");
+  TIFFOpenOptionsSetMaxSingleMemAlloc(open_options.get(), kMaxLibraryAllocation);
+  const std::unique_ptr<TIFF, TiffCloser> tiff(
+      TIFFClientOpenExt("TIFF", "rm", &input, ReadTiff, WriteTiff, SeekTiff, CloseTiff, SizeOfTiff,
+                        MapTiff, UnmapTiff, open_options.get()));
   if (tiff == nullptr) fail("the header cannot be read");
   char message[1024] = {};
   if (TIFFRGBAImageOK(tiff.get(), message) == 0) fail(message);
@@ -105,13 +148,22 @@ void DecodeTiff(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
   const int height = static_cast<int>(std::min<std::uint32_t>(image.height, kMaxImageSide + 1));
   CheckImageSize("TIFF", width, height, Holding::kByRows);
   image.req_orientation = ORIENTATION_TOPLEFT;
-  const int band = std::max(1, (1 << 22) / width);
+  const int unit = UnitRows(tiff.get(), width, height);
+  const int band = unit * static_cast<int>(std::max<long long>(1, kBandPixels / width / unit));
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * band);
   std::vector<float> grey(static_cast<std::size_t>(width));
   sink.Begin(width, height);
-  for (int top = 0; top < height; top += band) {
-    const int rows = std::min(band, height - top);
-    image.row_offset = top;
+  // libtiff counts row_offset in the file's rows, and turns each band of an
+  // image stored bottom first over on its own: such an image's bands are
+  // read from the file's last.
+  const bool bottom_first =
+      image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
+      image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
+  const int bands = (height + band - 1) / band;
+  for (int index = 0; index < bands; ++index) {
+    const int first = (bottom_first ? bands - 1 - index : index) * band;
+    const int rows = std::min(band, height - first);
+    image.row_offset = first;
     image.col_offset = 0;
     if (TIFFRGBAImageGet(&image, pixels.data(), static_cast<std::uint32_t>(width),
                          static_cast<std::uint32_t>(rows)) == 0)

@@ -38,8 +38,9 @@ struct BufferFreer {
 
 }  // namespace
 
-void DecodeWebp(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
-                const DecodeOptions& options) {
+void DecodeWebp(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+  const std::vector<std::uint8_t> whole = in.ReadToEnd();
+  const std::span<const std::uint8_t> bytes(whole);
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) FailDecoding("WebP", "libwebp's version differs");
   const VP8StatusCode features = WebPGetFeatures(bytes.data(), bytes.size(), &config.input);
