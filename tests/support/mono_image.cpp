@@ -1,4 +1,4 @@
-#include "tests/window/mono_image.h"
+#include "tests/support/mono_image.h"
 
 #include <cstdio>
 #include <cstdlib>

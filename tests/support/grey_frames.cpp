@@ -1,4 +1,4 @@
-#include "tests/window/grey_frames.h"
+#include "tests/support/grey_frames.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "picture/picture.h"
 #include "platform/pc/page.h"
 #include "screen/show_full.h"
-#include "tests/window/mono_image.h"
+#include "tests/support/mono_image.h"
 
 namespace gav::testing {
 Greys GreysOf(const GreyImage& image) {

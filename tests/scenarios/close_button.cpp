@@ -1,4 +1,4 @@
-#include "tests/window/close_button.h"
+#include "tests/scenarios/close_button.h"
 
 #include <X11/Xlib.h>
 

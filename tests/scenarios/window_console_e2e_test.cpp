@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "platform/text_mode/text_font.h"
+#include "tests/scenarios/close_button.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gav_visit.h"
+#include "tests/support/mono_image.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
-#include "tests/window/close_button.h"
-#include "tests/window/mono_image.h"
 
 namespace gav {
 namespace {

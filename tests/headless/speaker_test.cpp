@@ -19,75 +19,15 @@
 #include "platform/headless/null_speaker.h"
 #include "platform/headless/wav_speaker.h"
 #include "runtime/program_end.h"
-#ifdef GAV_HAVE_SOUND
-#include "platform/sound/sdl_speaker.h"
-#endif
-
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/speaker_sound.h"
 #include "tests/support/temp_folder.h"
 
 namespace gav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint32_t Little(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int index = count - 1; index >= 0; --index) value = value << 8 | bytes.at(at + index);
-  return value;
-}
-
-// The samples of a 44.1 kHz mono 16-bit WAV, its header checked on the way.
-std::vector<std::int16_t> WavSamples(const std::string& path) {
-  const std::vector<std::uint8_t> file = ReadBytes(path);
-  EXPECT_GE(file.size(), 44u);
-  if (file.size() < 44) return {};
-  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
-  EXPECT_EQ(Little(file, 4, 4), file.size() - 8) << "RIFF size";
-  EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(Little(file, 16, 4), 16u);
-  EXPECT_EQ(Little(file, 20, 2), 1u) << "PCM";
-  EXPECT_EQ(Little(file, 22, 2), 1u) << "mono";
-  EXPECT_EQ(Little(file, 24, 4), 44100u);
-  EXPECT_EQ(Little(file, 28, 4), 88200u);
-  EXPECT_EQ(Little(file, 32, 2), 2u);
-  EXPECT_EQ(Little(file, 34, 2), 16u);
-  EXPECT_EQ(std::string(file.begin() + 36, file.begin() + 40), "data");
-  EXPECT_EQ(Little(file, 40, 4), file.size() - 44) << "data size";
-  std::vector<std::int16_t> samples((file.size() - 44) / 2);
-  for (std::size_t index = 0; index < samples.size(); ++index)
-    samples[index] = static_cast<std::int16_t>(Little(file, 44 + 2 * index, 2));
-  return samples;
-}
-
-// Runs of sound between silences: where each starts, how long it lasts and
-// how often its sign changes.
-struct Pulse {
-  std::size_t start;
-  std::size_t length;
-  int sign_changes;
-};
-
-std::vector<Pulse> Pulses(const std::vector<std::int16_t>& samples) {
-  std::vector<Pulse> pulses;
-  std::size_t index = 0;
-  while (index < samples.size()) {
-    if (samples[index] == 0) {
-      ++index;
-      continue;
-    }
-    Pulse pulse{index, 0, 0};
-    while (index < samples.size() && samples[index] != 0) {
-      if (index > pulse.start && (samples[index] > 0) != (samples[index - 1] > 0))
-        ++pulse.sign_changes;
-      ++index;
-    }
-    pulse.length = index - pulse.start;
-    pulses.push_back(pulse);
-  }
-  return pulses;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -263,47 +203,6 @@ TEST(NullSpeakerTest, AlertStillTakesItsTime) {
   Alert(speaker);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));
 }
-
-#ifdef GAV_HAVE_SOUND
-// SDL's disk driver writes what the device would play into a file, at the
-// pace of a real device: the alert can be measured there.
-TEST(SdlSpeakerTest, DiskDeviceHearsTwoPulses) {
-  TempFolder temp{"gav-speaker"};
-  const std::string path = temp / "device.raw";
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-  {
-    std::unique_ptr<SdlSpeaker> speaker = SdlSpeaker::TryOpen();
-    ASSERT_NE(speaker, nullptr) << "the disk driver is always there";
-    const auto start = Clock::now();
-    Alert(*speaker);
-    // The device's clock times the waits; the disk device's runs a little fast.
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(130));
-  }
-  ::unsetenv("SDL_AUDIODRIVER");
-  ::unsetenv("SDL_DISKAUDIOFILE");
-
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), 2 * samples.size());
-  const std::vector<Pulse> pulses = Pulses(samples);
-  ASSERT_EQ(pulses.size(), 2u) << "and no tone after the speaker closed";
-  // Exact to the sample unless the machine is so loaded that the queue ran
-  // dry, which stretches a span by at most a device buffer.
-  for (const Pulse& pulse : pulses) {
-    EXPECT_NEAR(static_cast<double>(pulse.length), 2205.0, 512.0);
-    EXPECT_NEAR(pulse.sign_changes * 44100.0 / 2 / static_cast<double>(pulse.length), 1500.0, 30.0);
-  }
-  const double gap = static_cast<double>(pulses[1].start - pulses[0].start - pulses[0].length);
-  EXPECT_NEAR(gap, 2205.0, 512.0);
-}
-
-TEST(SdlSpeakerTest, NoDeviceGivesNull) {
-  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(SdlSpeaker::TryOpen(), nullptr);
-  ::unsetenv("SDL_AUDIODRIVER");
-}
-#endif
 
 }  // namespace
 }  // namespace gav::testing

@@ -12,10 +12,10 @@
 #include "platform/pc/page.h"
 #include "platform/png/png_writer.h"
 #include "platform/terminal/graphics/terminal_protocols.h"
+#include "tests/support/grey_frames.h"
+#include "tests/support/mono_image.h"
 #include "tests/support/pty_session.h"
 #include "tests/view/page_patterns.h"
-#include "tests/window/grey_frames.h"
-#include "tests/window/mono_image.h"
 
 namespace gav {
 namespace {

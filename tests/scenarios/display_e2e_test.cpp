@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "tests/support/gav_visit.h"
-#include "tests/window/grey_frames.h"
-#include "tests/window/mono_image.h"
+#include "tests/support/grey_frames.h"
+#include "tests/support/mono_image.h"
 
 namespace gav {
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "tests/support/gav_visit.h"
+#include "tests/support/grey_frames.h"
+#include "tests/support/mono_image.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
-#include "tests/window/grey_frames.h"
-#include "tests/window/mono_image.h"
 #include "view/area_average.h"
 
 namespace gav {

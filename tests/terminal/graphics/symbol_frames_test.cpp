@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/grey_frames.h"
+#include "tests/support/grey_frames.h"
 #include "view/area_average.h"
 
 namespace gav {
