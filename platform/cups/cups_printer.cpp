@@ -76,6 +76,18 @@ struct CupsPrinter::Server {
   std::vector<int> supported_dpi;
   int job = 0;
   bool broken = false;
+  ipp_status_t query_status = IPP_STATUS_OK;
+
+  QueueTrouble Trouble() const {
+    if (!http) return QueueTrouble::kNoServer;
+    if (queue.empty()) return QueueTrouble::kNoDestination;
+    if (query_status == IPP_STATUS_ERROR_NOT_FOUND) return QueueTrouble::kNoSuchQueue;
+    if (!report.answered) return QueueTrouble::kOther;
+    if (report.state == QueueState::kStopped) return QueueTrouble::kStopped;
+    if (report.state != QueueState::kIdle && report.state != QueueState::kProcessing)
+      return QueueTrouble::kOther;
+    return report.accepting ? QueueTrouble::kNone : QueueTrouble::kNotAccepting;
+  }
 
   // Connects with the request limit on connecting and on every answer.
   static std::unique_ptr<Server> Connect(const CupsPrinterOptions& options) {
@@ -110,7 +122,8 @@ struct CupsPrinter::Server {
       http.reset();  // no answer in time: nothing more is asked of this server
       return;
     }
-    if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return;
+    query_status = ippGetStatusCode(response.get());
+    if (query_status > IPP_STATUS_OK_CONFLICTING) return;
     ipp_t* answer = response.get();
     ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
     if (state == nullptr) return;
@@ -231,6 +244,7 @@ std::uint8_t CupsPrinter::ReadStatus() {
   if (options_.status) return *options_.status;
   server_ = Server::Connect(options_);
   const std::uint8_t status = QueueStatusByte(server_->report);
+  trouble_ = (status & pc::kStatusIoError) != 0 ? server_->Trouble() : QueueTrouble::kNone;
   // Only a copy that starts now needs the connection.
   if ((status & pc::kStatusIoError) != 0) server_.reset();
   return status;

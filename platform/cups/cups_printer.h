@@ -36,6 +36,18 @@
 
 namespace gav {
 
+// Why the queue read as not ready, for a tool to say; gav itself hears only
+// the status byte.
+enum class QueueTrouble {
+  kNone,           // ready, or a fixed status byte
+  kNoServer,       // no connection, or no answer within the request limit
+  kNoDestination,  // cups: alone, and no default destination
+  kNoSuchQueue,    // the server does not know the queue
+  kStopped,        // stopped (paper out included)
+  kNotAccepting,   // not accepting jobs
+  kOther,          // a state other than idle, processing or stopped
+};
+
 struct CupsPrinterOptions {
   std::string queue;  // empty: the default destination
   PrinterFormat format = PrinterFormat::kEscp;
@@ -59,6 +71,8 @@ class CupsPrinter : public PrinterPort {
 
   // After Close: whether the last copy failed to reach the queue whole.
   bool LostData() const { return lost_; }
+  // After ReadStatus: why the queue was not ready.
+  QueueTrouble Trouble() const { return trouble_; }
 
  private:
   struct Server;  // the connection and what the queue reported
@@ -70,6 +84,7 @@ class CupsPrinter : public PrinterPort {
   std::unique_ptr<Server> server_;
   bool open_ = false;
   bool lost_ = false;  // the job could not be made or its data not sent
+  QueueTrouble trouble_ = QueueTrouble::kNone;
   std::vector<std::uint8_t> gathered_;
 };
 

@@ -284,6 +284,38 @@ TEST_F(CupsPrinting, StoppedOrRejectingQueueSoundsTwoPulsesAndMakesNoJob) {
   }
 }
 
+// After the terminal is given back, standard error says which queue found
+// no printer and why: stopped, or unknown to the server.
+TEST_F(CupsPrinting, QueueThatWasStoppedOrGoneIsNamedAtTheEnd) {
+  struct Case {
+    const char* name;
+    const char* refuse;  // a command that stops the queue, or null
+    const char* printer;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Stopped", "cupsdisable raw", "cups:raw",
+       "gav: no printer was ready for F2: CUPS queue raw was stopped (see man gav)\n"},
+      {"Gone", nullptr, "cups:nosuch",
+       "gav: no printer was ready for F2: the CUPS server had no queue nosuch (see man gav)\n"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    if (row.refuse != nullptr) {
+      ASSERT_EQ(cupsd_.Run(row.refuse), 0);
+    }
+    PtyOptions options = Gav({{"GAV_PRINTER", row.printer}});
+    options.capture_stderr = true;
+    PtySession session(options);
+    ASSERT_TRUE(WaitUntilReading(session));
+    session.Send(kF2);
+    session.Send(kF1);
+    ASSERT_TRUE(WaitForSize(Here("speaker.wav"), kWavHeader + 2 * kOneAlert, 10s));
+    Leave(session);
+    EXPECT_EQ(session.Stderr(), row.line);
+  }
+}
+
 TEST_F(CupsPrinting, StatusSettingOverridesTheQueue) {
   PtySession session(Gav({{"GAV_PRINTER", "cups:raw"}, {"GAV_PRINTER_STATUS", "28"}}));
   ASSERT_TRUE(WaitUntilReading(session));

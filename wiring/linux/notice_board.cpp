@@ -7,13 +7,18 @@
 namespace gav {
 
 NoticeBoard::~NoticeBoard() {
-  if (::isatty(descriptor_) != 1) return;
-  for (const std::string& notice : posted_) Write(notice);
+  if (::isatty(descriptor_) == 1)
+    for (const std::string& notice : posted_) Write(notice);
+  for (const std::string& notice : at_end_) Write(notice);
 }
 
 void NoticeBoard::Post(std::string_view notice) {
   Write(notice);
   posted_.emplace_back(notice);
+}
+
+void NoticeBoard::PostAtEnd(std::string_view notice) {
+  at_end_.emplace_back(notice);
 }
 
 void WriteNotice(int descriptor, std::string_view notice) {

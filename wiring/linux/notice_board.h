@@ -7,8 +7,9 @@
 // terminal, the board says each notice again when it is destroyed, which the
 // wiring arranges to be after the terminal is given back at the end of the
 // run: the line stays readable under the shell's prompt. Standard error
-// redirected to a file or a pipe keeps it once. Each line is "gav: " and
-// the notice.
+// redirected to a file or a pipe keeps it once. A notice about how the run
+// went waits for the end alone and is said there once. Each line is "gav: "
+// and the notice.
 #pragma once
 
 #include <string>
@@ -30,11 +31,15 @@ class NoticeBoard {
   NoticeBoard& operator=(const NoticeBoard&) = delete;
 
   void Post(std::string_view notice);
+  // A notice about how the run went (a recording that could not be written):
+  // said once, when the board is destroyed, wherever standard error goes.
+  void PostAtEnd(std::string_view notice);
 
  private:
   void Write(std::string_view notice) const;
   int descriptor_;
   std::vector<std::string> posted_;
+  std::vector<std::string> at_end_;
 };
 
 }  // namespace gav

@@ -1,5 +1,6 @@
 #include "wiring/linux/printer_choice.h"
 
+#include <string_view>
 #include <utility>
 
 #include "paper/rendered_page.h"
@@ -7,10 +8,40 @@
 #include "platform/posix/file_printer.h"
 
 namespace gav {
+namespace {
+
+struct TroubleWords {
+  QueueTrouble trouble;
+  std::string_view text;  // "@" stands for the queue's name
+};
+
+// What a queue that was not ready was, said at the end of the run.
+constexpr TroubleWords kTroubleWords[] = {
+    {QueueTrouble::kNoServer, "the CUPS server for @ could not be reached or did not answer"},
+    {QueueTrouble::kNoDestination, "there was no default CUPS destination"},
+    {QueueTrouble::kNoSuchQueue, "the CUPS server had no queue @"},
+    {QueueTrouble::kStopped, "CUPS queue @ was stopped"},
+    {QueueTrouble::kNotAccepting, "CUPS queue @ was not accepting jobs"},
+    {QueueTrouble::kOther, "CUPS queue @ was in a state that takes no jobs"},
+};
+
+std::string QueueTroubleWords(QueueTrouble trouble, const std::string& queue) {
+  for (const TroubleWords& row : kTroubleWords) {
+    if (row.trouble != trouble) continue;
+    std::string words(row.text);
+    if (const auto at = words.find('@'); at != std::string::npos)
+      words.replace(at, 1, queue.empty() ? "the default destination" : queue);
+    return words;
+  }
+  return {};
+}
+
+}  // namespace
 
 MadePrinter MakePrinter(const PrinterSetting& setting) {
   if (!setting.queue) {
-    return {std::make_unique<FilePrinter>(setting.path, setting.status), [] { return false; }};
+    return {std::make_unique<FilePrinter>(setting.path, setting.status), [] { return false; },
+            [] { return std::string(); }};
   }
   CupsPrinterOptions options;
   options.queue = *setting.queue;
@@ -19,7 +50,9 @@ MadePrinter MakePrinter(const PrinterSetting& setting) {
   options.renderer = paper::RenderPage;
   auto queue = std::make_unique<CupsPrinter>(std::move(options));
   const CupsPrinter* lost_from = queue.get();
-  return {std::move(queue), [lost_from] { return lost_from->LostData(); }};
+  return {
+      std::move(queue), [lost_from] { return lost_from->LostData(); },
+      [lost_from, name = *setting.queue] { return QueueTroubleWords(lost_from->Trouble(), name); }};
 }
 
 }  // namespace gav

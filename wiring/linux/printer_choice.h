@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/printer.h"
 #include "wiring/linux/printer_setting.h"
@@ -17,6 +18,10 @@ struct MadePrinter {
   // Only a queue knows; a file or device drops a byte it cannot write, as a
   // printer loses one, and says false.
   std::function<bool()> copy_lost;
+  // After a readiness test that failed: why, in a few words naming the queue
+  // ("CUPS queue lab was stopped"); empty where the printer cannot say, as a
+  // file or device, or a status byte fixed by GAV_PRINTER_STATUS.
+  std::function<std::string()> why_not_ready;
 };
 
 MadePrinter MakePrinter(const PrinterSetting& setting);
