@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,7 @@ TEST(PrinterNotice, WordsNameTheKeyAndWhatThePrinterSaid) {
 struct Run {
   std::vector<std::uint8_t> statuses;
   std::vector<std::string_view> keys;
-  std::string why;
+  std::optional<std::string> why;
 };
 
 struct Said {
@@ -99,6 +100,12 @@ TEST(PrinterNotice, AQueueSaysWhyAndAReadyPrinterNothing) {
       "gav: no printer was ready for F2: the CUPS server had no queue nosuch (see man gav)\n");
   // Busy, out of paper without the error bit: the readiness test passes.
   EXPECT_EQ(Watch({{0x90, 0x10, 0x20}, {"F1", "F1", "F1"}, ""}).at_end, "");
+}
+
+TEST(PrinterNotice, APrinterWithNothingToSayIsSilent) {
+  const Said said = Watch({{0x08, 0x28}, {"F1", "F2"}, std::nullopt});
+  EXPECT_EQ(said.read, (std::vector<std::uint8_t>{0x08, 0x28}));
+  EXPECT_EQ(said.at_end, "");
 }
 
 TEST(RecentKey, NamesTheLastKeyByteAsGavTakesIt) {

@@ -25,7 +25,7 @@ constexpr TroubleWords kTroubleWords[] = {
     {QueueTrouble::kOther, "CUPS queue @ was in a state that takes no jobs"},
 };
 
-std::string QueueTroubleWords(QueueTrouble trouble, const std::string& queue) {
+std::optional<std::string> QueueTroubleWords(QueueTrouble trouble, const std::string& queue) {
   for (const TroubleWords& row : kTroubleWords) {
     if (row.trouble != trouble) continue;
     std::string words(row.text);
@@ -33,15 +33,19 @@ std::string QueueTroubleWords(QueueTrouble trouble, const std::string& queue) {
       words.replace(at, 1, queue.empty() ? "the default destination" : queue);
     return words;
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
 
 MadePrinter MakePrinter(const PrinterSetting& setting) {
   if (!setting.queue) {
+    const bool named = setting.path.has_value();
     return {std::make_unique<FilePrinter>(setting.path, setting.status), [] { return false; },
-            [] { return std::string(); }};
+            [named]() -> std::optional<std::string> {
+              if (named) return std::nullopt;
+              return std::string();
+            }};
   }
   CupsPrinterOptions options;
   options.queue = *setting.queue;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/printer.h"
@@ -18,10 +19,12 @@ struct MadePrinter {
   // Only a queue knows; a file or device drops a byte it cannot write, as a
   // printer loses one, and says false.
   std::function<bool()> copy_lost;
-  // After a readiness test that failed: why, in a few words naming the queue
-  // ("CUPS queue lab was stopped"); empty where the printer cannot say, as a
-  // file or device, or a status byte fixed by GAV_PRINTER_STATUS.
-  std::function<std::string()> why_not_ready;
+  // After a readiness test that failed, what to tell the user at the end:
+  // nothing for a device or file the user named (not ready is silent there,
+  // as on a port), empty for no printer at all, or a queue's few words on
+  // why ("CUPS queue lab was stopped"); nothing either for a queue whose
+  // status GAV_PRINTER_STATUS fixed.
+  std::function<std::optional<std::string>()> why_not_ready;
 };
 
 MadePrinter MakePrinter(const PrinterSetting& setting);

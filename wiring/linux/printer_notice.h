@@ -8,11 +8,14 @@
 //   gav: no printer was ready for F2: CUPS queue lab was stopped (see man gav)
 //
 // The key is the first one that found no printer; later ones add nothing.
-// Every byte and status passes unchanged.
+// A device or file the user named says nothing when it is not ready, as a
+// printer port does (printer_choice.h). Every byte and status passes
+// unchanged.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +30,10 @@ std::string NotReadyNotice(std::string_view key, std::string_view why);
 
 class PrinterNotice : public PrinterPort {
  public:
-  // `why` and `key` are asked when a readiness test fails: why the printer
-  // was not ready, and the name of the key that asked.
-  PrinterNotice(std::unique_ptr<PrinterPort> printer, std::function<std::string()> why,
+  // `why` and `key` are asked when a readiness test fails: what to say of
+  // the printer (nothing: no notice), and the name of the key that asked.
+  PrinterNotice(std::unique_ptr<PrinterPort> printer,
+                std::function<std::optional<std::string>()> why,
                 std::function<std::string_view()> key, NoticeBoard& notices);
 
   std::uint8_t ReadStatus() override;
@@ -39,7 +43,7 @@ class PrinterNotice : public PrinterPort {
 
  private:
   std::unique_ptr<PrinterPort> printer_;
-  std::function<std::string()> why_;
+  std::function<std::optional<std::string>()> why_;
   std::function<std::string_view()> key_;
   NoticeBoard& notices_;
   bool told_ = false;
