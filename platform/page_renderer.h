@@ -13,7 +13,8 @@ namespace gav {
 inline constexpr int kPageMinDpi = 18;
 inline constexpr int kPageMaxDpi = 600;
 
-// 8.5 x 11 inch sheets, one under the other, 0 black to 255 white.
+// 8.5 x 11 inch sheets, one under the other, 0 black to 255 white; the top
+// of form is each sheet's first row, the head's left margin 1/4 inch in.
 struct RenderedPage {
   int dpi = 0;
   int width = 0;         // pixels across a sheet

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
+#include "platform/cups/page_placement.h"
 #include "platform/cups/queue_status.h"
 #include "platform/pc/printer_status.h"
 
@@ -27,6 +29,9 @@ const char* const kQueueAttributes[] = {
     "printer-resolution-default",
     "printer-resolution-supported",
     "pwg-raster-document-resolution-supported",
+    "media-col-default",
+    "media-top-margin-supported",
+    "media-left-margin-supported",
 };
 
 // libcups asks this when a server wants a password: gav never prompts, the
@@ -66,6 +71,24 @@ int DotsPerInch(ipp_attribute_t* attribute, int index) {
   return units == IPP_RES_PER_CM ? (across * 254 + 50) / 100 : across;
 }
 
+// A margin of the default media (media-col-default's media-top-margin ...),
+// else the largest the queue lists as supported (media-top-margin-supported
+// ...): the page must clear whichever margin the printer keeps.
+int QueueMargin(ipp_t* answer, const char* member) {
+  if (ipp_attribute_t* media =
+          ippFindAttribute(answer, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
+    if (ipp_attribute_t* margin =
+            ippFindAttribute(ippGetCollection(media, 0), member, IPP_TAG_INTEGER))
+      return ippGetInteger(margin, 0);
+  }
+  const std::string supported = std::string(member) + "-supported";
+  int largest = 0;
+  ipp_attribute_t* margins = ippFindAttribute(answer, supported.c_str(), IPP_TAG_INTEGER);
+  for (int i = 0; margins != nullptr && i < ippGetCount(margins); ++i)
+    largest = std::max(largest, ippGetInteger(margins, i));
+  return largest;
+}
+
 }  // namespace
 
 struct CupsPrinter::Server {
@@ -74,6 +97,7 @@ struct CupsPrinter::Server {
   QueueReport report;
   int default_dpi = 0;
   std::vector<int> supported_dpi;
+  SheetMargins margins;
   int job = 0;
   bool broken = false;
   ipp_status_t query_status = IPP_STATUS_OK;
@@ -159,6 +183,7 @@ struct CupsPrinter::Server {
           report.reasons.emplace_back(reason);
       }
     }
+    margins = {QueueMargin(answer, "media-top-margin"), QueueMargin(answer, "media-left-margin")};
     if (ipp_attribute_t* resolution =
             ippFindAttribute(answer, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
       default_dpi = DotsPerInch(resolution, 0);
@@ -316,7 +341,8 @@ void CupsPrinter::SendPage() {
   lost_ = true;
   if (!options_.renderer) return;
   if (!server_) server_ = Server::Connect(options_);
-  const RenderedPage page = options_.renderer(gathered_, server_->PageDpi());
+  RenderedPage page = options_.renderer(gathered_, server_->PageDpi());
+  PlaceInPrintableArea(page, server_->margins);
   if (!server_->StartJob("image/pwg-raster", options_, Scaling::kNone)) return;
 
   auto write = [](void* context, unsigned char* bytes, size_t count) -> ssize_t {

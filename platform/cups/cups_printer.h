@@ -9,7 +9,8 @@
 // As the page format the stream is gathered, drawn by the renderer as the
 // page an 8-pin printer prints, and sent when the copy ends as one 8-bit grey
 // PWG raster document (image/pwg-raster, sgray_8, letter size, no scaling)
-// at the queue's default resolution or the nearest one it takes.
+// at the queue's default resolution or the nearest one it takes, each sheet
+// moved inside the margins the queue states (page_placement.h).
 //
 // The status byte is the fixed one given, or else read from the queue at
 // every readiness test (queue_status.h). Nothing waits on the server for

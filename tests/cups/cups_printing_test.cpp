@@ -284,6 +284,74 @@ TEST_F(CupsPrinting, StoppedOrRejectingQueueSoundsTwoPulsesAndMakesNoJob) {
   }
 }
 
+// A queue that cannot print the sheet's top half inch (its PPD's Letter
+// area 18 36 594 756 points) gets the page moved down by that half inch:
+// at 300 dpi 150 white rows, then the preview's rows; its left margin is
+// the head's own quarter inch, so nothing moves across.
+TEST_F(CupsPrinting, PageQueueWithMarginsGetsThePageInsideItsPrintableArea) {
+  constexpr unsigned kTopRows = 150;  // 36 points = 1/2 inch at 300 dpi
+  const std::string device = cupsd_.AddQueue("margins", true, 0, "18 36 594 756");
+  ToolStream(1);
+  PtySession session(Gav({{"GAV_PRINTER", "cups:margins"}, {"GAV_PRINTER_FORMAT", "page"}}));
+  ASSERT_TRUE(WaitUntilReading(session));
+  ASSERT_NO_FATAL_FAILURE(PrintJob(session, kF1, 1));
+  Leave(session);
+
+  GreyPages printed;
+  ASSERT_TRUE(DecodePwgRaster(cupsd_.Document(1), printed));
+  ASSERT_EQ(printed.dpi, 300u);
+  const std::string command = GavtoolPath() + " preview --quiet --format pgm --dpi 300 " +
+                              Here("mode1.prn") + " " + Here("preview.pgm");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  GreyPages preview;
+  ASSERT_TRUE(ReadPgm(Here("preview.pgm"), preview));
+  ASSERT_EQ(printed.width, preview.width);
+  ASSERT_EQ(printed.height, preview.height);
+  const auto row = [](const GreyPages& image, unsigned y) {
+    return image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+  };
+  EXPECT_EQ(std::count(row(printed, 0), row(printed, kTopRows), 0xFF),
+            static_cast<std::ptrdiff_t>(kTopRows) * printed.width)
+      << "no ink in the top half inch";
+  EXPECT_NE(std::count(row(preview, 0), row(preview, 8), 0xFF),
+            static_cast<std::ptrdiff_t>(8) * preview.width)
+      << "the preview inks its first rows: the top of form";
+  EXPECT_TRUE(std::equal(row(printed, kTopRows), row(printed, printed.height), row(preview, 0)))
+      << "below it the preview's page, dot for dot";
+}
+
+// After the terminal is given back, standard error says which queue found
+// no printer and why: stopped, or unknown to the server.
+TEST_F(CupsPrinting, QueueThatWasStoppedOrGoneIsNamedAtTheEnd) {
+  struct Case {
+    const char* name;
+    const char* refuse;  // a command that stops the queue, or null
+    const char* printer;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Stopped", "cupsdisable raw", "cups:raw",
+       "gav: no printer was ready for F2: CUPS queue raw was stopped (see man gav)\n"},
+      {"Gone", nullptr, "cups:nosuch",
+       "gav: no printer was ready for F2: the CUPS server had no queue nosuch (see man gav)\n"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    if (row.refuse != nullptr) {
+      ASSERT_EQ(cupsd_.Run(row.refuse), 0);
+    }
+    PtyOptions options = Gav({{"GAV_PRINTER", row.printer}});
+    options.capture_stderr = true;
+    PtySession session(options);
+    ASSERT_TRUE(WaitUntilReading(session));
+    session.Send(kF2);
+    session.Send(kF1);
+    ASSERT_TRUE(WaitForSize(Here("speaker.wav"), kWavHeader + 2 * kOneAlert, 10s));
+    Leave(session);
+    EXPECT_EQ(session.Stderr(), row.line);
+  }
+}
+
 TEST_F(CupsPrinting, StatusSettingOverridesTheQueue) {
   PtySession session(Gav({{"GAV_PRINTER", "cups:raw"}, {"GAV_PRINTER_STATUS", "28"}}));
   ASSERT_TRUE(WaitUntilReading(session));

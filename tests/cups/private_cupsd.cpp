@@ -46,7 +46,8 @@ std::string Tail(const std::string& path) {
 }
 
 // A PPD whose filters hand each format through unchanged.
-std::string PassThroughPpd(const std::string& filter, bool page, int resolution) {
+std::string PassThroughPpd(const std::string& filter, bool page, int resolution,
+                           const std::string& imageable) {
   std::string filters = "*cupsFilter: \"application/vnd.cups-raw 0 " + filter + "\"\n";
   if (page) {
     filters += "*cupsFilter: \"image/pwg-raster 0 " + filter + "\"\n";
@@ -82,7 +83,9 @@ std::string PassThroughPpd(const std::string& filter, bool page, int resolution)
          "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
          "*CloseUI: *PageSize\n"
          "*DefaultImageableArea: Letter\n"
-         "*ImageableArea Letter/US Letter: \"0 0 612 792\"\n"
+         "*ImageableArea Letter/US Letter: \"" +
+         imageable +
+         "\"\n"
          "*DefaultPaperDimension: Letter\n"
          "*PaperDimension Letter/US Letter: \"612 792\"\n";
 }
@@ -216,10 +219,11 @@ int PrivateCupsd::Run(const std::string& command, std::string* output) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string PrivateCupsd::AddQueue(const std::string& name, bool page, int resolution) {
+std::string PrivateCupsd::AddQueue(const std::string& name, bool page, int resolution,
+                                   const std::string& imageable) {
   const std::string ppd = Path(name + ".ppd");
   const std::string device = Path(name + ".out");
-  WriteText(ppd, PassThroughPpd(Path("filter/pass-through"), page, resolution));
+  WriteText(ppd, PassThroughPpd(Path("filter/pass-through"), page, resolution, imageable));
   std::string output;
   if (Run("lpadmin -p " + name + " -E -v file://" + device + " -P " + ppd, &output) != 0) {
     ADD_FAILURE() << "lpadmin could not add " << name << ": " << output;

@@ -44,7 +44,10 @@ class PrivateCupsd {
   // Adds an enabled queue taking raw data (or, with page, PWG raster and PNG
   // too) and writing it to a file: device; returns the device file. A
   // resolution makes the queue offer it as its default, and half of it too.
-  std::string AddQueue(const std::string& name, bool page = false, int resolution = 0);
+  // The Letter sheet's imageable area is the whole sheet unless `imageable`
+  // gives it, as a PPD writes it: "left bottom right top" in points.
+  std::string AddQueue(const std::string& name, bool page = false, int resolution = 0,
+                       const std::string& imageable = "0 0 612 792");
 
   // Waits until job `job` (numbered from 1 in this daemon) has completed.
   bool WaitForCompleted(int job, std::chrono::milliseconds deadline = 15s) const;

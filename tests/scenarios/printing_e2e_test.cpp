@@ -127,6 +127,44 @@ TEST(PrintingThroughGav, PrinterNotReadySoundsTwoPulsesAndSendsNothing) {
   }
 }
 
+// The alert is the only sign while gav runs; after the terminal is given
+// back, standard error says once why, naming the first key that found no
+// printer however many did.
+TEST(PrintingThroughGav, NoPrinterIsToldOnceAfterTheTerminalIsGivenBack) {
+  constexpr std::string_view kNotice =
+      "gav: no printer was ready for F1 (set GAV_PRINTER, see man gav)";
+  Visit visit(FilledPicture(0x00));
+  PtySession session(visit.Options({}));
+  ASSERT_TRUE(WaitUntilReading(session));
+  for (const std::string_view key : {kF1, kF3, kF1}) session.Send(key);
+  ASSERT_TRUE(WaitForSize(visit.wav, kWavHeader + 3 * kOneAlert));
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitFor(kMenuLine)) << Printable(session.Output());
+  EXPECT_EQ(session.Output().find("no printer was ready"), std::string::npos)
+      << "nothing while gav runs";
+  session.Send("Q");
+  ASSERT_TRUE(session.WaitFor(kNotice)) << Printable(session.Output());
+  EXPECT_TRUE(SameMode(session.ModeAtStart(), session.ModeNow()))
+      << "the line comes after the terminal's mode is given back";
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  const std::string& output = session.Output();
+  EXPECT_EQ(output.find(kNotice), output.rfind(kNotice)) << "once";
+}
+
+TEST(PrintingThroughGav, APrinterThatWasReadyIsNotMentioned) {
+  Visit visit(SinglePixelPicture());
+  PtyOptions options = visit.Options({{"GAV_PRINTER", visit.printer}});
+  options.capture_stderr = true;
+  PtySession session(options);
+  ASSERT_TRUE(WaitUntilReading(session));
+  session.Send(kF2);
+  ASSERT_TRUE(WaitForSize(visit.printer, sizeof(kSinglePixelMode2)));
+  Leave(session);
+  EXPECT_EQ(session.Stderr(), "");
+}
+
 TEST(PrintingThroughGav, F10StopsAModeOneCopyBetweenBands) {
   Visit visit(FilledPicture(0x00));
   const std::string fifo = visit.folder / "printer.fifo";

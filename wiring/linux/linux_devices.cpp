@@ -19,6 +19,8 @@
 #include "wiring/linux/key_queue.h"
 #include "wiring/linux/notice_board.h"
 #include "wiring/linux/printer_choice.h"
+#include "wiring/linux/printer_notice.h"
+#include "wiring/linux/recent_key.h"
 #include "wiring/linux/settings.h"
 #include "wiring/linux/signal_start.h"
 #include "wiring/linux/speaker_choice.h"
@@ -33,7 +35,8 @@ class Bundle : public LinuxDevices {
       : wav_speaker_(OpenWavSpeaker(settings, RecordingFaultNotice())),
         terminal_(Terminal::Open()),
         keyboard_(terminal_.get()),
-        printer_(MakePrinter(settings.printer).port),
+        recent_key_(keyboard_),
+        printer_(WatchedPrinter(MakePrinter(settings.printer))),
         driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
     std::unique_ptr<Console> below;
     if (terminal_) {
@@ -65,8 +68,16 @@ class Bundle : public LinuxDevices {
   }
 
   Devices All() override {
-    return Devices{keyboard_, *console_, *display_,       files_,  directory_,
-                   *printer_, *speaker_, *report_output_, memory_, driver_files_};
+    return Devices{recent_key_, *console_, *display_,       files_,  directory_,
+                   *printer_,   *speaker_, *report_output_, memory_, driver_files_};
+  }
+
+  // A hard-copy key that finds no printer sounds the alert while gav runs
+  // and is told once at the end, naming the key.
+  std::unique_ptr<PrinterPort> WatchedPrinter(MadePrinter made) {
+    return std::make_unique<PrinterNotice>(
+        std::move(made.port), std::move(made.why_not_ready),
+        [this] { return recent_key_.LastKeyName(); }, notices_);
   }
 
   int Finish(int exit_code) override {
@@ -101,6 +112,7 @@ class Bundle : public LinuxDevices {
   std::unique_ptr<Speaker> wav_speaker_;
   std::unique_ptr<Terminal> terminal_;
   KeyQueue keyboard_;
+  RecentKey recent_key_;  // the core's keyboard
   std::unique_ptr<FallbackConsole> console_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<Speaker> speaker_;

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/printer.h"
 #include "platform/queue_trouble.h"
@@ -21,6 +23,12 @@ struct MadePrinter {
   // After ReadStatus: why a queue read as not ready; kNone for a file or
   // device, whose status byte says all there is.
   std::function<QueueTrouble()> trouble;
+  // After a readiness test that failed, what to tell the user at the end:
+  // nothing for a device or file the user named (not ready is silent there,
+  // as on a port), empty for no printer at all, or a queue's few words on
+  // why ("CUPS queue lab was stopped"); nothing either for a queue whose
+  // status GAV_PRINTER_STATUS fixed.
+  std::function<std::optional<std::string>()> why_not_ready;
 };
 
 MadePrinter MakePrinter(const PrinterSetting& setting);
