@@ -172,6 +172,46 @@ TEST_F(DisplayVisit, SixelTerminalShowsThePageAndGetsItsScreenBack) {
   ExpectExit(0);
 }
 
+// xterm as a VT340 at 200 x 60 cells of 6 x 13 pixels has room for 1022 x
+// 767 but draws no sixel beyond its limit: the frame keeps to the limit it
+// tells, or to 1000 x 1000 when it tells none, and the sixel decodes to that size.
+TEST_F(DisplayVisit, LargeSixelTerminalGetsNoFrameBeyondItsLimit) {
+  const struct {
+    const char* name;
+    std::string limit_reply;  // empty: the question goes unanswered
+    std::string raster;
+    int width;
+    int height;
+  } cases[] = {
+      {"ToldItsLimit", "\033[?2;0;800;600S", "800;600", 800, 600},
+      {"ToldNothing", "", "1000;750", 1000, 750},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    visit_.Stop();
+    PtyOptions options = Options({{"GAV_DISPLAY", "terminal"}});
+    options.columns = 200;
+    options.rows = 60;
+    PtySession& session = Start(options);
+    session.Answer("\033[16t", "\033[6;13;6t");
+    if (!row.limit_reply.empty()) session.Answer("\033[?2;1;0S", row.limit_reply);
+    session.Answer("\033[c", "\033[?62;4;22c");
+    ASSERT_TRUE(session.WaitFor(std::string(kSixelStart) + row.raster))
+        << Printable(session.Output().substr(0, 400));
+    for (int tries = 0; tries < 100 && Sixel(0).empty(); ++tries) session.Pump(20ms);
+    EXPECT_EQ(session.Output().find(std::string(kSixelStart) + "1022;"), std::string::npos);
+    const auto shown = Decode("sixel:", Sixel(0));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->width, row.width);
+    EXPECT_EQ(shown->height, row.height);
+    EXPECT_TRUE(std::count(shown->lit.begin(), shown->lit.end(), 1) > 0);
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitFor(kMenu));
+    session.Send("q");
+    ExpectExit(0);
+  }
+}
+
 TEST_F(DisplayVisit, KittyTerminalGetsACompressedPngAndTheImageIsDeleted) {
   const std::vector<MonoImage> pages = RecordedPages();
   ASSERT_EQ(pages.size(), 3u);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/png_encoder.h"
@@ -69,6 +70,7 @@ class TerminalDisplay : public Display {
   std::optional<TerminalGraphics> graphics_;
   std::unique_ptr<TerminalProtocol> protocol_;  // made once the terminal has answered
   TerminalAnswers answers_;
+  std::vector<std::string> replies_;
   bool asked_ = false;
   bool open_ = false;
   int screen_mode_ = -1;
