@@ -388,7 +388,8 @@ class WindowVisit : public DisplayVisit {
   std::string title_;
 
   PtySession& StartInWindow() {
-    PtyOptions options = Options({{"GAV_DISPLAY", "window"}});
+    // The terminal stays the console, so the menu is read there.
+    PtyOptions options = Options({{"GAV_DISPLAY", "window"}, {"GAV_CONSOLE", "terminal"}});
     return Start(options);
   }
 
@@ -507,8 +508,9 @@ TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
   // F1 without a printer sounds the alert, which takes 150 ms of real time in
   // a WAV recording: Esc and Q typed meanwhile are both in the window's queue
   // when the viewing reads Esc, however slowly the desktop delivers them.
-  PtySession& session = Start(Options(
-      {{"GAV_DISPLAY", "window"}, {"GAV_SPEAKER", "wav:" + (visit_ / "alert.wav").string()}}));
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "window"},
+                                       {"GAV_CONSOLE", "terminal"},
+                                       {"GAV_SPEAKER", "wav:" + (visit_ / "alert.wav").string()}}));
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty()) << Printable(session.Output());
   // Q typed into the window after Esc is read by the menu: the program ends.
@@ -519,7 +521,7 @@ TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
 }
 
 TEST_F(WindowVisit, AutoWithADesktopShowsTheWindowNotTheTerminal) {
-  PtySession& session = Start(Options({{"GAV_DISPLAY", "auto"}}));
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "auto"}, {"GAV_CONSOLE", "terminal"}}));
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty()) << Printable(session.Output());
   Keys(id, "Escape");

@@ -55,6 +55,11 @@ std::string TerminalDisplay::LeaveSequence() const {
   return leave;
 }
 
+TerminalGraphics TerminalDisplay::Ask() {
+  Choose();
+  return *graphics_;
+}
+
 void TerminalDisplay::Open() {
   if (open_) return;
   // Asked on the alternate screen: whatever a terminal makes of the question
