@@ -270,6 +270,35 @@ TEST_F(DisplayVisit, SilentTerminalFallsBackToSymbolsAndKeepsKeysTypedMeanwhile)
   ExpectExit(0);
 }
 
+// Debian's xterm says TERM=xterm (8 colours in terminfo) and shows 256: a
+// terminal that answers the query of palette entry 255 gets the symbols in
+// 256 colours; one that does not keeps to 16.
+TEST_F(DisplayVisit, PlainXtermThatAnswersItsPaletteGets256Colours) {
+  const struct {
+    const char* name;
+    bool answers_palette;
+    bool colours_256;
+  } cases[] = {
+      {"AnswersThePalette", true, true},
+      {"SaysNothingOfIt", false, false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    visit_.Stop();
+    PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}, {"TERM", "xterm"}}));
+    if (row.answers_palette) session.Answer("\033]4;255;?", "\033]4;255;rgb:eeee/eeee/eeee\033\\");
+    session.Answer("\033[c", "\033[?62;22c");
+    ASSERT_TRUE(session.WaitFor("\xE2\x96")) << Printable(session.Output().substr(0, 300));
+    session.Pump(200ms);
+    EXPECT_EQ(session.Output().find(kSymbolsStart) != std::string::npos, row.colours_256)
+        << Printable(session.Output().substr(0, 300));
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitFor(kMenu));
+    session.Send("q");
+    ExpectExit(0);
+  }
+}
+
 TEST_F(DisplayVisit, GarbageAnswerFallsBackToSymbols) {
   PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
   // Sequences that look like answers and are none: no sixel, no keys typed.

@@ -20,6 +20,8 @@ namespace {
 constexpr std::string_view kScreen = "\033[16t\033[14t\033[c";
 // XTSMGRAPHICS: read the sixel geometry.
 constexpr std::string_view kSixelLimitQuestion = "\033[?2;1;0S";
+// OSC 4: palette entry 255.
+constexpr std::string_view kPaletteQuestion = "\033]4;255;?\033\\";
 constexpr std::string_view kKittyQuestion = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
 constexpr std::string_view kDeleteKittyImage = "\033_Ga=d,d=I,q=2,i=4751\033\\";
 
@@ -108,15 +110,16 @@ struct QueryCase {
   const char* name;
   Variables variables;
   bool kitty_asked;
+  bool palette_asked;
 };
 
 const QueryCase kQueryCases[] = {
-    {"PlainTerminal", {{"TERM", "xterm-256color"}}, true},
-    {"NothingSet", {}, true},
-    {"InsideTmux", {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,42,0"}}, false},
-    {"TmuxSetButEmpty", {{"TERM", "xterm"}, {"TMUX", ""}}, true},
-    {"LinuxConsole", {{"TERM", "linux"}}, false},
-    {"LinuxInAnotherName", {{"TERM", "linux-16color"}}, true},
+    {"PlainTerminal", {{"TERM", "xterm-256color"}}, true, true},
+    {"NothingSet", {}, true, true},
+    {"InsideTmux", {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,42,0"}}, false, true},
+    {"TmuxSetButEmpty", {{"TERM", "xterm"}, {"TMUX", ""}}, true, true},
+    {"LinuxConsole", {{"TERM", "linux"}}, false, false},
+    {"LinuxInAnotherName", {{"TERM", "linux-16color"}}, true, true},
 };
 
 class QueryTest : public ::testing::TestWithParam<QueryCase> {};
@@ -126,8 +129,9 @@ TEST_P(QueryTest, KittyAskedWhereItCanAnswer) {
   const TerminalEnvironment environment = ReadTerminalEnvironment(Lookup(row.variables));
   const std::string screen(kScreen);
   const std::string sixel(kSixelLimitQuestion);
-  EXPECT_EQ(GraphicsQuery(Asking::kEveryProtocol, environment),
-            row.kitty_asked ? sixel + std::string(kKittyQuestion) + screen : sixel + screen);
+  const std::string kitty = row.kitty_asked ? std::string(kKittyQuestion) : "";
+  const std::string palette = row.palette_asked ? std::string(kPaletteQuestion) : "";
+  EXPECT_EQ(GraphicsQuery(Asking::kEveryProtocol, environment), sixel + kitty + palette + screen);
   EXPECT_EQ(GraphicsQuery(Asking::kScreenOnly, environment), screen);
 }
 
