@@ -146,9 +146,13 @@ class Terminal : public KeySource {
 };
 
 // The 80-column teletype on the terminal; see platform/console.h. Written
-// with write(2) at once, no buffering.
+// with write(2) at once, no buffering. Clearing the screen scrolls what it
+// shows into the terminal's history before homing the cursor.
 class TerminalConsole : public Console {
  public:
+  // The rows scrolled away by ClearScreen on a terminal that tells no size.
+  static constexpr int kTextRowsWhenUntold = 25;
+
   explicit TerminalConsole(Terminal& terminal) : terminal_(terminal) {}
   void Write(std::string_view text) override;
   void NewLine() override;

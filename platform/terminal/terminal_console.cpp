@@ -24,7 +24,15 @@ void TerminalConsole::CursorBack() {
 }
 
 void TerminalConsole::ClearScreen() {
-  terminal_.WriteRaw("\x1b[H\x1b[2J");
+  // What the screen shows is scrolled up into the terminal's history, a line
+  // feed a row from the bottom row, rather than erased: the shell's earlier
+  // output and the command line stay there to scroll back to. The erase that
+  // follows only makes sure of a blank screen when the size was not told.
+  const int rows = terminal_.Size() ? terminal_.Size()->rows : kTextRowsWhenUntold;
+  std::string clear = "\x1b[" + std::to_string(rows) + ";1H";
+  for (int row = 0; row < rows; ++row) clear += terminal_.LineEnd();
+  clear += "\x1b[H\x1b[2J";
+  terminal_.WriteRaw(clear);
   column_ = 0;
 }
 

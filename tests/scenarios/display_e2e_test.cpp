@@ -174,6 +174,46 @@ TEST_F(DisplayVisit, SixelTerminalShowsThePageAndGetsItsScreenBack) {
   ExpectExit(0);
 }
 
+// xterm as a VT340 at 200 x 60 cells of 6 x 13 pixels has room for 1022 x
+// 767 but draws no sixel beyond its limit: the frame keeps to the limit it
+// tells, or to 1000 x 1000 when it tells none, and the sixel decodes to that size.
+TEST_F(DisplayVisit, LargeSixelTerminalGetsNoFrameBeyondItsLimit) {
+  const struct {
+    const char* name;
+    std::string limit_reply;  // empty: the question goes unanswered
+    std::string raster;
+    int width;
+    int height;
+  } cases[] = {
+      {"ToldItsLimit", "\033[?2;0;800;600S", "800;600", 800, 600},
+      {"ToldNothing", "", "1000;750", 1000, 750},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    visit_.Stop();
+    PtyOptions options = Options({{"GAV_DISPLAY", "terminal"}});
+    options.columns = 200;
+    options.rows = 60;
+    PtySession& session = Start(options);
+    session.Answer("\033[16t", "\033[6;13;6t");
+    if (!row.limit_reply.empty()) session.Answer("\033[?2;1;0S", row.limit_reply);
+    session.Answer("\033[c", "\033[?62;4;22c");
+    ASSERT_TRUE(session.WaitFor(std::string(kSixelStart) + row.raster))
+        << Printable(session.Output().substr(0, 400));
+    for (int tries = 0; tries < 100 && Sixel(0).empty(); ++tries) session.Pump(20ms);
+    EXPECT_EQ(session.Output().find(std::string(kSixelStart) + "1022;"), std::string::npos);
+    const auto shown = Decode("sixel:", Sixel(0));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->width, row.width);
+    EXPECT_EQ(shown->height, row.height);
+    EXPECT_TRUE(std::count(shown->lit.begin(), shown->lit.end(), 1) > 0);
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitFor(kMenu));
+    session.Send("q");
+    ExpectExit(0);
+  }
+}
+
 TEST_F(DisplayVisit, KittyTerminalGetsACompressedPngAndTheImageIsDeleted) {
   const std::vector<MonoImage> pages = RecordedPages();
   ASSERT_EQ(pages.size(), 3u);
@@ -230,6 +270,35 @@ TEST_F(DisplayVisit, SilentTerminalFallsBackToSymbolsAndKeepsKeysTypedMeanwhile)
   EXPECT_NE(output.find("\xE2\x96"), std::string::npos);     // block symbols drawn
   session.Send("q");
   ExpectExit(0);
+}
+
+// Debian's xterm says TERM=xterm (8 colours in terminfo) and shows 256: a
+// terminal that answers the query of palette entry 255 gets the symbols in
+// 256 colours; one that does not keeps to 16.
+TEST_F(DisplayVisit, PlainXtermThatAnswersItsPaletteGets256Colours) {
+  const struct {
+    const char* name;
+    bool answers_palette;
+    bool colours_256;
+  } cases[] = {
+      {"AnswersThePalette", true, true},
+      {"SaysNothingOfIt", false, false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    visit_.Stop();
+    PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}, {"TERM", "xterm"}}));
+    if (row.answers_palette) session.Answer("\033]4;255;?", "\033]4;255;rgb:eeee/eeee/eeee\033\\");
+    session.Answer("\033[c", "\033[?62;22c");
+    ASSERT_TRUE(session.WaitFor("\xE2\x96")) << Printable(session.Output().substr(0, 300));
+    session.Pump(200ms);
+    EXPECT_EQ(session.Output().find(kSymbolsStart) != std::string::npos, row.colours_256)
+        << Printable(session.Output().substr(0, 300));
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitFor(kMenu));
+    session.Send("q");
+    ExpectExit(0);
+  }
 }
 
 TEST_F(DisplayVisit, GarbageAnswerFallsBackToSymbols) {
@@ -350,7 +419,8 @@ class WindowVisit : public DisplayVisit {
   std::string title_;
 
   PtySession& StartInWindow() {
-    PtyOptions options = Options({{"GAV_DISPLAY", "window"}});
+    // The terminal stays the console, so the menu is read there.
+    PtyOptions options = Options({{"GAV_DISPLAY", "window"}, {"GAV_CONSOLE", "terminal"}});
     return Start(options);
   }
 
@@ -547,8 +617,9 @@ TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
   // F1 without a printer sounds the alert, which takes 150 ms of real time in
   // a WAV recording: Esc and Q typed meanwhile are both in the window's queue
   // when the viewing reads Esc, however slowly the desktop delivers them.
-  PtySession& session = Start(Options(
-      {{"GAV_DISPLAY", "window"}, {"GAV_SPEAKER", "wav:" + (visit_ / "alert.wav").string()}}));
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "window"},
+                                       {"GAV_CONSOLE", "terminal"},
+                                       {"GAV_SPEAKER", "wav:" + (visit_ / "alert.wav").string()}}));
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty()) << Printable(session.Output());
   // Q typed into the window after Esc is read by the menu: the program ends.
@@ -559,7 +630,7 @@ TEST_F(WindowVisit, EscEndsTheViewingAndAKeyTypedAfterItReachesTheMenu) {
 }
 
 TEST_F(WindowVisit, AutoWithADesktopShowsTheWindowNotTheTerminal) {
-  PtySession& session = Start(Options({{"GAV_DISPLAY", "auto"}}));
+  PtySession& session = Start(Options({{"GAV_DISPLAY", "auto"}, {"GAV_CONSOLE", "terminal"}}));
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty()) << Printable(session.Output());
   Keys(id, "Escape");

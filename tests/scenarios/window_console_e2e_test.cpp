@@ -183,6 +183,18 @@ class WindowConsole : public ::testing::Test {
     return *gav_;
   }
 
+  // gav on a terminal of the test's with CHART.PIC, the display and the
+  // console its own choices.
+  testing::PtyOptions ChoosingInATerminal() {
+    testing::PtyOptions options;
+    options.argv = {testing::GavPath(), "CHART.PIC"};
+    options.environment = {{"GAV_SPEAKER", "none"}};
+    options.unset = {"GAV_DISPLAY",        "GAV_CONSOLE",           "GAV_PRINTER",
+                     "GAV_PRINTER_STATUS", "GAV_TERMINAL_GRAPHICS", "TMUX"};
+    options.working_directory = folder_.Path().string();
+    return options;
+  }
+
   // gav's window, once it is there.
   std::string WindowId() {
     return WindowIdOf(gav_->Pid(), [this] { return gav_->ExitCode().has_value(); });
@@ -461,6 +473,48 @@ TEST_F(WindowConsole, NamedWindowConsoleBesideATerminal) {
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(session.Output().find(kMenu), std::string::npos)
       << testing::Printable(session.Output());
+  EXPECT_TRUE(testing::SameMode(session.ModeNow(), session.ModeAtStart()));
+}
+
+// Chosen by itself beside a terminal with no images of its own, the window
+// is the whole monitor for the run: the menu is in the window, none of it on
+// the terminal, and the one window stays from the first viewing to the end.
+TEST_F(WindowConsole, WindowBesideAPlainTerminalIsTheWholeMonitor) {
+  testing::PtySession session(ChoosingInATerminal());
+  session.Answer("\033[c", "\033[?62;22c");
+  const std::string id = WindowIdOf(session.Pid(), [] { return false; });
+  ASSERT_FALSE(id.empty()) << testing::Printable(session.Output());
+  Keys(id, "Escape");
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu)}, 0, 32), "");
+  EXPECT_EQ(WindowIdOf(session.Pid(), [] { return false; }), id);
+  Keys(id, "q");
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu), std::string(kClosingHint)}, 2, 0), "");
+  Keys(id, "space");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.Output().find(kMenu), std::string::npos)
+      << testing::Printable(session.Output());
+  EXPECT_EQ(session.Output().find("\033[?1049h"), std::string::npos);
+}
+
+// A terminal that answers with sixel graphics is the display when gav runs
+// in it, desktop or not: no window opens and the frame comes to the terminal.
+TEST_F(WindowConsole, SixelTerminalIsTheDisplayBesideADesktop) {
+  testing::PtySession session(ChoosingInATerminal());
+  session.Answer("\033[16t", "\033[6;20;10t");
+  session.Answer("\033[c", "\033[?62;4;22c");
+  ASSERT_TRUE(session.WaitFor("\033Pq\"1;1;")) << testing::Printable(session.Output());
+  session.Pump(500ms);
+  EXPECT_EQ(RunCommand("xdotool search --onlyvisible --pid " + std::to_string(session.Pid()) +
+                       " 2>/dev/null"),
+            "");
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitFor(kMenu)) << testing::Printable(session.Output());
+  session.Send("q");
+  const auto status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
   EXPECT_TRUE(testing::SameMode(session.ModeNow(), session.ModeAtStart()));
 }
 

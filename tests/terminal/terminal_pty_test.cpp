@@ -225,13 +225,24 @@ struct WireCase {
   std::string wire;                    // the bytes the terminal receives
 };
 
+// The probe's terminal has 25 rows: clearing the screen scrolls what it
+// showed into the history, a line feed a row from the bottom row, before the
+// cursor goes home.
+std::string LineFeeds(int count) {
+  std::string feeds;
+  for (int row = 0; row < count; ++row) feeds += "\r\n";
+  return feeds;
+}
+
 const WireCase kWireCases[] = {
     {"LineEndIsCarriageReturnLineFeed", {"6869", "NL"}, "hi\r\n"},
     {"WrapAtColumnEightyOnAWiderTerminal",
      {std::string(162, '7')},  // 81 bytes 77h
      std::string(80, 'w') + "\r\nw"},
     {"EscapeShownNotSent", {"1B5B324A"}, "←[2J"},
-    {"ClearScreenHomesAndClears", {"61", "CLS", "62"}, "a\x1b[H\x1b[2Jb"},
+    {"ClearScreenHomesAndClears",
+     {"61", "CLS", "62"},
+     "a\x1b[25;1H" + LineFeeds(25) + "\x1b[H\x1b[2Jb"},
     {"CursorBackWithinTheLineOnly", {"BS", "61", "BS", "BS"}, "a\b"},
 };
 

@@ -26,22 +26,50 @@ TEST(DisplayChoice, WindowIsTheDisplayFromTheDesktopHandedIn) {
     const char* name;
     DisplayKind display;
     Desktop desktop;
+    TerminalImages terminal_images;
     bool window;
   } cases[] = {
-      {"AutoWithoutDesktop", DisplayKind::kAuto, Desktop{}, false},
-      {"AutoOnX11", DisplayKind::kAuto, Desktop{.x11 = true}, true},
-      {"AutoOnWayland", DisplayKind::kAuto, Desktop{.wayland = true}, true},
+      {"AutoWithoutDesktop", DisplayKind::kAuto, Desktop{}, TerminalImages::kNone, false},
+      {"AutoOnX11", DisplayKind::kAuto, Desktop{.x11 = true}, TerminalImages::kNone, true},
+      {"AutoOnWayland", DisplayKind::kAuto, Desktop{.wayland = true}, TerminalImages::kNone, true},
       {"AutoWithADriverNamedButNoDesktop", DisplayKind::kAuto, Desktop{.video_driver_named = true},
+       TerminalImages::kNone, false},
+      {"AutoOnX11InATerminalWithImages", DisplayKind::kAuto, Desktop{.x11 = true},
+       TerminalImages::kOwn, false},
+      {"WindowNamedWithoutDesktop", DisplayKind::kWindow, Desktop{}, TerminalImages::kNone, true},
+      {"WindowNamedInATerminalWithImages", DisplayKind::kWindow, Desktop{.x11 = true},
+       TerminalImages::kOwn, true},
+      {"TerminalNamedOnX11", DisplayKind::kTerminal, Desktop{.x11 = true}, TerminalImages::kNone,
        false},
-      {"WindowNamedWithoutDesktop", DisplayKind::kWindow, Desktop{}, true},
-      {"TerminalNamedOnX11", DisplayKind::kTerminal, Desktop{.x11 = true}, false},
-      {"NoneOnX11", DisplayKind::kNone, Desktop{.x11 = true}, false},
+      {"NoneOnX11", DisplayKind::kNone, Desktop{.x11 = true}, TerminalImages::kNone, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     Settings settings;
     settings.display = row.display;
-    EXPECT_EQ(WindowIsTheDisplay(settings, row.desktop), row.window);
+    EXPECT_EQ(WindowIsTheDisplay(settings, row.desktop, row.terminal_images), row.window);
+  }
+}
+
+// The window, once it shows graphics mode, is the whole monitor unless
+// GAV_CONSOLE names the terminal.
+TEST(DisplayChoice, WindowIsTheConsoleWheneverItIsTheDisplay) {
+  const struct {
+    const char* name;
+    ConsoleKind console;
+    bool window_is_the_display;
+    bool window_console;
+  } cases[] = {
+      {"AutoWithTheWindow", ConsoleKind::kAuto, true, true},
+      {"AutoWithoutTheWindow", ConsoleKind::kAuto, false, false},
+      {"TerminalNamedWithTheWindow", ConsoleKind::kTerminal, true, false},
+      {"WindowNamedWithoutTheWindow", ConsoleKind::kWindow, false, true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Settings settings;
+    settings.console = row.console;
+    EXPECT_EQ(WindowIsTheConsole(settings, row.window_is_the_display), row.window_console);
   }
 }
 

@@ -24,15 +24,23 @@
 
 namespace gav {
 
-bool WindowIsTheDisplay(const Settings& settings, const Desktop& desktop) {
+bool WindowIsTheDisplay(const Settings& settings, const Desktop& desktop,
+                        TerminalImages terminal_images) {
 #if GAV_HAVE_WINDOW
   return settings.display == DisplayKind::kWindow ||
-         (settings.display == DisplayKind::kAuto && desktop.Present());
+         (settings.display == DisplayKind::kAuto && desktop.Present() &&
+          terminal_images == TerminalImages::kNone);
 #else
   (void)settings;
   (void)desktop;
+  (void)terminal_images;
   return false;
 #endif
+}
+
+bool WindowIsTheConsole(const Settings& settings, bool window_is_the_display) {
+  return settings.console == ConsoleKind::kWindow ||
+         (settings.console == ConsoleKind::kAuto && window_is_the_display);
 }
 
 std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& desktop,
@@ -52,12 +60,32 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
 #if GAV_HAVE_WINDOW || GAV_HAVE_TERMINAL_GRAPHICS
   std::vector<FallbackDisplay::Choice> choices;
   const bool terminal_named = settings.display == DisplayKind::kTerminal;
+  std::unique_ptr<Display> terminal_display;
+  TerminalImages terminal_images = TerminalImages::kNone;
+#if GAV_HAVE_TERMINAL_GRAPHICS
+  if (terminal != nullptr) {
+    // The terminal's own variables (TERM, COLORTERM, TMUX, terminfo's
+    // folders), read here once: the terminal display reads no environment.
+    const Environment process = [](const char* name) { return std::getenv(name); };
+    auto made = std::make_unique<TerminalDisplay>(
+        *terminal, settings.terminal_graphics, ReadTerminalEnvironment(process),
+        DefaultPngEncoder(), SymbolStyle{settings.terminal_colors, settings.terminal_symbols});
+    // Only the automatic choice between window and terminal needs to know now.
+    if (settings.display == DisplayKind::kAuto && desktop.Present() &&
+        made->Ask() != TerminalGraphics::kSymbols)
+      terminal_images = TerminalImages::kOwn;
+    terminal_display = std::move(made);
+  }
+#endif
 #if GAV_HAVE_WINDOW
   const bool window_named = settings.display == DisplayKind::kWindow;
-  if (window_console != nullptr || WindowIsTheDisplay(settings, desktop)) {
+  const bool window_shows = WindowIsTheDisplay(settings, desktop, terminal_images);
+  const bool window_is_console =
+      window_console != nullptr && WindowIsTheConsole(settings, window_shows);
+  if (window_is_console || window_shows) {
     auto window = WindowDisplay::Create(
         [&keyboard](KeySource* source) { keyboard.SetSecondSource(source); }, desktop);
-    if (window_console != nullptr) *window_console = std::make_unique<WindowConsole>(*window);
+    if (window_is_console) *window_console = std::make_unique<WindowConsole>(*window);
     choices.push_back({"window", std::move(window), window_named});
   }
 #else
@@ -66,15 +94,7 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
 #endif
   if (terminal != nullptr) {
 #if GAV_HAVE_TERMINAL_GRAPHICS
-    // The terminal's own variables (TERM, COLORTERM, TMUX, terminfo's
-    // folders), read here once: the terminal display reads no environment.
-    const Environment process = [](const char* name) { return std::getenv(name); };
-    choices.push_back(
-        {"terminal",
-         std::make_unique<TerminalDisplay>(
-             *terminal, settings.terminal_graphics, ReadTerminalEnvironment(process),
-             DefaultPngEncoder(), SymbolStyle{settings.terminal_colors, settings.terminal_symbols}),
-         terminal_named});
+    choices.push_back({"terminal", std::move(terminal_display), terminal_named});
 #else
     if (terminal_named) notices.Post("this build has no terminal graphics; nothing is shown");
 #endif

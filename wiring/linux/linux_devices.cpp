@@ -47,12 +47,9 @@ class Bundle : public LinuxDevices {
     // A read that waits on a pipe or the terminal gives way to a break
     // request; the load then acts on it (runtime/console_io.h).
     files_.SetBreakCheck([this] { return keyboard_.BreakPending(); });
-    const bool window_console = settings.console == ConsoleKind::kWindow ||
-                                (settings.console == ConsoleKind::kAuto && !terminal_ &&
-                                 WindowIsTheDisplay(settings, desktop));
     std::unique_ptr<Console> window;
     display_ = ChooseDisplay(settings, desktop, terminal_.get(), keyboard_, notices_,
-                             RecordingFaultNotice(), window_console ? &window : nullptr);
+                             RecordingFaultNotice(), &window);
     console_ = std::make_unique<FallbackConsole>(std::move(window), std::move(below),
                                                  terminal_ ? "the terminal" : "standard error",
                                                  settings.console == ConsoleKind::kWindow);

@@ -87,7 +87,22 @@ TerminalColors ChooseColours(const ColourFacts& facts) {
   if (colours == TerminalColors::kMonochrome && facts.ansi_colour_answered) {
     colours = TerminalColors::kColors16;
   }
+  if ((colours == TerminalColors::kMonochrome || colours == TerminalColors::kColors16) &&
+      facts.palette_256_answered) {
+    colours = TerminalColors::kColors256;
+  }
   return colours;
+}
+
+bool PaletteEntry255Answered(const std::vector<std::string>& replies) {
+  constexpr std::string_view kAnswer = "\033]4;255;";
+  for (const std::string& reply : replies) {
+    if (reply.rfind(kAnswer, 0) != 0) continue;
+    const std::string_view colour = std::string_view(reply).substr(kAnswer.size());
+    // A colour, not the question echoed back or an empty answer.
+    if (colour.rfind("rgb:", 0) == 0 || colour.rfind("#", 0) == 0) return true;
+  }
+  return false;
 }
 
 std::optional<int> TerminfoColours(const std::string& term,

@@ -10,7 +10,10 @@
 //                                      truecolor, none or dumb 2, else 16
 //
 // A terminal whose device attributes (asked anyway for its graphics) carry
-// 22, ANSI colour, has at least 16 whatever terminfo says.
+// 22, ANSI colour, has at least 16 whatever terminfo says; one that answers
+// the query of palette entry 255 with a colour (OSC 4 ; 255 ; ? ST) has at
+// least 256, as Debian's xterm does under TERM=xterm. No answer keeps the
+// reading above.
 //
 // Terminfo entries are read from the compiled files in the folders where
 // ncurses looks (terminal_environment.h), each under a folder named by the
@@ -20,6 +23,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal/graphics/terminal_environment.h"
@@ -33,7 +37,13 @@ struct ColourFacts {
   std::string term;
   std::optional<int> terminfo_colours;  // nullopt: no entry; -1: an entry without colours
   bool ansi_colour_answered = false;
+  bool palette_256_answered = false;  // palette entry 255 was answered with a colour
 };
+
+// The query of palette entry 255, and whether the replies answer it with a
+// colour (OSC 4 ; 255 ; rgb:... ended by ST or BEL).
+inline constexpr std::string_view kPaletteQuestion = "\033]4;255;?\033\\";
+bool PaletteEntry255Answered(const std::vector<std::string>& replies);
 
 TerminalColors ChooseColours(const ColourFacts& facts);
 

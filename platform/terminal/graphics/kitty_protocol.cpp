@@ -1,6 +1,7 @@
 #include "platform/terminal/graphics/kitty_protocol.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +15,8 @@ class KittyProtocol : public ImageProtocol {
  public:
   explicit KittyProtocol(PngEncoder png) : png_(std::move(png)) {}
   int SpareRows() const override { return 0; }
+  // The protocol has no way to ask one.
+  std::optional<CellSize> LargestImage() const override { return std::nullopt; }
   std::string Encode(const Bitmap& bitmap) override {
     return EncodeKitty(bitmap, kKittyImageId, png_);
   }

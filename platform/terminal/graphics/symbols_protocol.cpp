@@ -36,6 +36,11 @@ class SymbolsProtocol : public TerminalProtocol {
 
 }  // namespace
 
+std::string SymbolsQuestion(const TerminalEnvironment& environment) {
+  if (environment.term == "linux") return {};
+  return std::string(kPaletteQuestion);
+}
+
 bool SymbolsOffered(const std::vector<std::string>&) {
   return true;
 }
@@ -43,6 +48,7 @@ bool SymbolsOffered(const std::vector<std::string>&) {
 std::unique_ptr<TerminalProtocol> MakeSymbolsProtocol(const ProtocolContext& context) {
   ColourFacts facts = ColourFactsFor(context.environment, context.style.colors);
   facts.ansi_colour_answered = context.answers.ansi_colour;
+  facts.palette_256_answered = PaletteEntry255Answered(context.replies);
   return std::make_unique<SymbolsProtocol>(
       ChooseColours(facts), context.style.symbols.value_or(""),
       facts.term == "linux" ? TerminalKind::kLinuxConsole : TerminalKind::kEmulator);

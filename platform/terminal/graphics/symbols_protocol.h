@@ -2,6 +2,10 @@
 // which any terminal shows, the Linux console too: always offered, so it is
 // the last choice.
 //
+// The query asks for palette entry 255 (kPaletteQuestion), which tells a
+// 256-colour terminal whose TERM says fewer; not on the Linux console, which
+// would show the question as text.
+//
 // The cells cover the largest centred 4:3 area of the screen, at most
 // kLargestSymbolColumns x kLargestSymbolRows, placed row by row with cursor
 // moves. The colour depth and the terminal's kind are read when the protocol
@@ -19,10 +23,12 @@
 
 namespace gav {
 
+std::string SymbolsQuestion(const TerminalEnvironment& environment);
 bool SymbolsOffered(const std::vector<std::string>& replies);
 std::unique_ptr<TerminalProtocol> MakeSymbolsProtocol(const ProtocolContext& context);
 
 inline constexpr ProtocolRow kSymbolsProtocol{TerminalGraphics::kSymbols, CellSizeNeed::kRough,
-                                              &NothingToAsk, &SymbolsOffered, &MakeSymbolsProtocol};
+                                              &SymbolsQuestion, &SymbolsOffered,
+                                              &MakeSymbolsProtocol};
 
 }  // namespace gav

@@ -31,7 +31,7 @@ inline constexpr int kQueryTimeoutMs = 300;
 inline constexpr std::string_view kScreenQuestions = "\033[16t\033[14t\033[c";
 
 // The parameters of a device attributes reply, ESC [ ? p1 ; p2 ... c, each
-// as written.
+// as written (or of any private reply of that shape, whatever its final).
 std::vector<std::string_view> DeviceAttributeParameters(std::string_view reply);
 
 TerminalAnswers ReadAnswers(const std::vector<std::string>& replies);

@@ -36,17 +36,16 @@ void TerminalDisplay::Choose() {
   const ProtocolRow* chosen = forced_ ? &FindProtocol(*forced_) : nullptr;
   const bool need_answers =
       chosen == nullptr || (chosen->cell_size == CellSizeNeed::kExact && !size_has_pixels);
-  std::vector<std::string> replies;
   if (need_answers) {
-    replies = terminal_.Query(
+    replies_ = terminal_.Query(
         GraphicsQuery(chosen == nullptr ? Asking::kEveryProtocol : Asking::kScreenOnly,
                       environment_),
         [](std::string_view reply) { return IsDeviceAttributes(reply); }, kQueryTimeoutMs);
-    answers_ = ReadAnswers(replies);
+    answers_ = ReadAnswers(replies_);
   }
-  if (chosen == nullptr) chosen = &ChooseProtocol(replies);
+  if (chosen == nullptr) chosen = &ChooseProtocol(replies_);
   graphics_ = chosen->graphics;
-  protocol_ = chosen->make(ProtocolContext{environment_, answers_, png_, style_});
+  protocol_ = chosen->make(ProtocolContext{environment_, answers_, replies_, png_, style_});
 }
 
 std::string TerminalDisplay::LeaveSequence() const {
@@ -54,6 +53,11 @@ std::string TerminalDisplay::LeaveSequence() const {
   if (protocol_ != nullptr) leave += protocol_->Leave();
   leave += "\033[?7h\033[?25h\033[?1049l";
   return leave;
+}
+
+TerminalGraphics TerminalDisplay::Ask() {
+  Choose();
+  return *graphics_;
 }
 
 void TerminalDisplay::Open() {

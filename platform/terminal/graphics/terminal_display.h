@@ -1,6 +1,6 @@
 // Graphics mode inside the terminal, on its alternate screen.
 //
-// At the first Open the terminal is asked, once, in one write, what it can
+// At the first Open (or Ask) the terminal is asked, once, in one write, what it can
 // show: each protocol's question and the screen's (terminal_protocols.h). The
 // wait ends with the device attributes, which every terminal answers last,
 // or after kQueryTimeoutMs; a terminal that says nothing costs that wait
@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/png_encoder.h"
@@ -50,8 +51,14 @@ class TerminalDisplay : public Display {
   // The terminal's title is left alone: no byte of a file name reaches it.
   void SetTitle(std::string_view) override {}
 
-  // The graphics in use; known after the first Open.
+  // The graphics in use; known after the first Open or Ask.
   std::optional<TerminalGraphics> Graphics() const { return graphics_; }
+
+  // Asks the terminal now rather than at the first Open, on the screen as it
+  // is (the questions are ones a terminal answers or ignores, never shows),
+  // and returns the graphics it offers: what the wiring needs to know before
+  // graphics mode is first entered.
+  TerminalGraphics Ask();
 
  private:
   // Whether a frame first clears what the screen shows.
@@ -69,6 +76,7 @@ class TerminalDisplay : public Display {
   std::optional<TerminalGraphics> graphics_;
   std::unique_ptr<TerminalProtocol> protocol_;  // made once the terminal has answered
   TerminalAnswers answers_;
+  std::vector<std::string> replies_;
   bool asked_ = false;
   bool open_ = false;
   int screen_mode_ = -1;

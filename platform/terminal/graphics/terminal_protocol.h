@@ -40,6 +40,7 @@ class TerminalProtocol {
 struct ProtocolContext {
   const TerminalEnvironment& environment;
   const TerminalAnswers& answers;
+  const std::vector<std::string>& replies;  // each as the terminal wrote it
   const PngEncoder& png;
   const SymbolStyle& style;
 };

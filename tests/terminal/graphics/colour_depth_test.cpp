@@ -23,6 +23,16 @@ struct DepthCase {
 };
 
 const DepthCase kCases[] = {
+    {"PaletteAnsweredOnAPlainXterm", {{}, "", "xterm", 8, false, true}, TerminalColors::kColors256},
+    {"PaletteAnsweredOnAMonochromeEntry",
+     {{}, "", "vt100", -1, false, true},
+     TerminalColors::kColors256},
+    {"PaletteAnsweredKeepsTrueColour",
+     {{}, "truecolor", "xterm", 8, false, true},
+     TerminalColors::kTrueColor},
+    {"PaletteAnsweredButOverridden",
+     {TerminalColors::kColors16, "", "xterm", 8, false, true},
+     TerminalColors::kColors16},
     {"OverrideBeatsEverything",
      {TerminalColors::kMonochrome, "truecolor", "xterm-256color", 256, true},
      TerminalColors::kMonochrome},
@@ -93,6 +103,28 @@ TEST(TerminfoFolders, InTheOrderNcursesSearches) {
       "/own",          "/home/u/.terminfo",  "/a", "/usr/share/terminfo", "/b", "/etc/terminfo",
       "/lib/terminfo", "/usr/share/terminfo"};
   EXPECT_EQ(folders, expected);
+}
+
+TEST(PaletteEntry255Answered, OnlyAColourForEntry255) {
+  const struct {
+    const char* name;
+    std::vector<std::string> replies;
+    bool answered;
+  } cases[] = {
+      {"EndedByStringTerminator", {"\033]4;255;rgb:eeee/eeee/eeee\033\\"}, true},
+      {"EndedByBel", {"\033]4;255;rgb:ee/ee/ee\a"}, true},
+      {"HashColour", {"\033]4;255;#eeeeee\033\\"}, true},
+      {"AmongOtherReplies", {"\033[6;20;10t", "\033]4;255;rgb:0/0/0\033\\", "\033[?62c"}, true},
+      {"NoReply", {}, false},
+      {"AnotherEntry", {"\033]4;15;rgb:ffff/ffff/ffff\033\\"}, false},
+      {"EntryTwoHundredAndFiftyFiveIsNotTwentyFive", {"\033]4;25;rgb:0/0/0\033\\"}, false},
+      {"TheQuestionEchoed", {"\033]4;255;?\033\\"}, false},
+      {"DeviceAttributesOnly", {"\033[?62;22c"}, false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(PaletteEntry255Answered(row.replies), row.answered);
+  }
 }
 
 TEST(ReadAnswers, AnsiColourInDeviceAttributes) {

@@ -374,7 +374,8 @@ TEST(ChooseCellSize, SizeReportThenAnswersThenFallback) {
 TEST(GraphicsQuery, OneRequestEndingWithDeviceAttributes) {
   EXPECT_EQ(GraphicsQuery(Asking::kScreenOnly, {}), "\033[16t\033[14t\033[c");
   const std::string with_kitty = GraphicsQuery(Asking::kEveryProtocol, {});
-  EXPECT_EQ(with_kitty.rfind("\033_Gi=31,", 0), 0u);
+  // The sixel limit first, then the kitty question.
+  EXPECT_EQ(with_kitty.rfind("\033[?2;1;0S\033_Gi=31,", 0), 0u);
   EXPECT_NE(with_kitty.find("a=q"), std::string::npos);
   EXPECT_EQ(with_kitty.substr(with_kitty.size() - 3), "\033[c");
 }

@@ -18,6 +18,10 @@ namespace gav {
 namespace {
 
 constexpr std::string_view kScreen = "\033[16t\033[14t\033[c";
+// XTSMGRAPHICS: read the sixel geometry.
+constexpr std::string_view kSixelLimitQuestion = "\033[?2;1;0S";
+// OSC 4: palette entry 255.
+constexpr std::string_view kPaletteQuestion = "\033]4;255;?\033\\";
 constexpr std::string_view kKittyQuestion = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
 constexpr std::string_view kDeleteKittyImage = "\033_Ga=d,d=I,q=2,i=4751\033\\";
 
@@ -106,15 +110,16 @@ struct QueryCase {
   const char* name;
   Variables variables;
   bool kitty_asked;
+  bool palette_asked;
 };
 
 const QueryCase kQueryCases[] = {
-    {"PlainTerminal", {{"TERM", "xterm-256color"}}, true},
-    {"NothingSet", {}, true},
-    {"InsideTmux", {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,42,0"}}, false},
-    {"TmuxSetButEmpty", {{"TERM", "xterm"}, {"TMUX", ""}}, true},
-    {"LinuxConsole", {{"TERM", "linux"}}, false},
-    {"LinuxInAnotherName", {{"TERM", "linux-16color"}}, true},
+    {"PlainTerminal", {{"TERM", "xterm-256color"}}, true, true},
+    {"NothingSet", {}, true, true},
+    {"InsideTmux", {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,42,0"}}, false, true},
+    {"TmuxSetButEmpty", {{"TERM", "xterm"}, {"TMUX", ""}}, true, true},
+    {"LinuxConsole", {{"TERM", "linux"}}, false, false},
+    {"LinuxInAnotherName", {{"TERM", "linux-16color"}}, true, true},
 };
 
 class QueryTest : public ::testing::TestWithParam<QueryCase> {};
@@ -123,8 +128,10 @@ TEST_P(QueryTest, KittyAskedWhereItCanAnswer) {
   const QueryCase& row = GetParam();
   const TerminalEnvironment environment = ReadTerminalEnvironment(Lookup(row.variables));
   const std::string screen(kScreen);
-  EXPECT_EQ(GraphicsQuery(Asking::kEveryProtocol, environment),
-            row.kitty_asked ? std::string(kKittyQuestion) + screen : screen);
+  const std::string sixel(kSixelLimitQuestion);
+  const std::string kitty = row.kitty_asked ? std::string(kKittyQuestion) : "";
+  const std::string palette = row.palette_asked ? std::string(kPaletteQuestion) : "";
+  EXPECT_EQ(GraphicsQuery(Asking::kEveryProtocol, environment), sixel + kitty + palette + screen);
   EXPECT_EQ(GraphicsQuery(Asking::kScreenOnly, environment), screen);
 }
 
@@ -177,12 +184,13 @@ const MadeCase kMadeCases[] = {
 class ProtocolTest : public ::testing::Test {
  protected:
   std::unique_ptr<TerminalProtocol> Make(const ProtocolRow& protocol) {
-    return protocol.make(ProtocolContext{environment_, answers_, png_, style_});
+    return protocol.make(ProtocolContext{environment_, answers_, replies_, png_, style_});
   }
 
   PngSeen seen_;
   TerminalEnvironment environment_{"xterm-256color", "", false, {}};
   TerminalAnswers answers_;
+  std::vector<std::string> replies_;
   PngEncoder png_ = [this](const GreyRows& image) {
     seen_ = {image.width, image.height, image.bit_depth};
     return std::string("PNG");
@@ -253,6 +261,41 @@ TEST_F(ProtocolTest, SymbolsPlacedRowByRow) {
   EXPECT_EQ(frame.find("\033[26;"), std::string::npos);
   EXPECT_EQ(std::count(frame.begin(), frame.end(), 'H'), 25);
 }
+
+// 200 x 60 cells of 6 x 13 pixels (xterm at 1204 x 784): the screen has room
+// for 1022 x 767 above the last row (171 columns from column 15), beyond what
+// a sixel terminal draws by default. The frame keeps to the limit the
+// terminal tells, else to 1000 x 1000 for a terminal that offers sixel: 1000
+// x 750 is 167 columns from 17 and 58 rows from row 1; 640 x 480 is 107
+// columns from 47 and 37 rows of the 59 from row 12.
+struct SixelLimitCase {
+  const char* name;
+  std::vector<std::string> replies;
+  std::string_view frame_start;
+};
+
+const SixelLimitCase kSixelLimitCases[] = {
+    {"ToldTheDefaultLimit",
+     {"\033[?2;0;1000;1000S", "\033[?62;4c"},
+     "\033[1;17H\033Pq\"1;1;1000;750"},
+    {"ToldASmallerLimit", {"\033[?2;0;800;480S", "\033[?62;4c"}, "\033[12;47H\033Pq\"1;1;640;480"},
+    {"ToldALargerLimit", {"\033[?2;0;4096;4096S", "\033[?62;4c"}, "\033[1;15H\033Pq\"1;1;1022;767"},
+    {"NotToldKeepsToTheDefault", {"\033[?62;4c"}, "\033[1;17H\033Pq\"1;1;1000;750"},
+    {"AnErrorTellsNothing", {"\033[?2;3;0S", "\033[?62;4c"}, "\033[1;17H\033Pq\"1;1;1000;750"},
+    {"ForcedOnASilentTerminalHasNoLimit", {}, "\033[1;15H\033Pq\"1;1;1022;767"},
+};
+
+class SixelLimitTest : public ProtocolTest, public ::testing::WithParamInterface<SixelLimitCase> {};
+
+TEST_P(SixelLimitTest, FrameNoLargerThanTheTerminalDraws) {
+  replies_ = GetParam().replies;
+  const std::string frame =
+      Make(kSixelProtocol)->Frame(HerculesPage{}, TerminalSize{200, 60, 0, 0}, CellSize{6, 13});
+  EXPECT_EQ(frame.rfind(GetParam().frame_start, 0), 0u) << frame.substr(0, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalProtocols, SixelLimitTest, ::testing::ValuesIn(kSixelLimitCases),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(ProtocolTest, NothingFitsNothingWritten) {
   const HerculesPage page{};
