@@ -23,6 +23,7 @@
 #include "shell/version.h"
 #include "tools/gavtool/bash_completion.h"
 #include "tools/gavtool/export_picture.h"
+#include "tools/gavtool/help_formats.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
 #include "tools/gavtool/option_rows.h"
@@ -53,8 +54,7 @@ constexpr const char* kMainHelp =
     "and previews printed pages.\n"
     "\n"
     "Commands:\n"
-    "  import IMAGE OUT.PIC        a PNG, JPEG, GIF, BMP, TIFF, WebP or netpbm image\n"
-    "                              as a picture\n"
+    "  import IMAGE OUT.PIC        a {format families} image as a picture\n"
     "  export IN.PIC OUT.png       a picture, or the page gav shows of it, as an image\n"
     "  print IN.PIC --mode 1|2|3   the hard-copy stream gav sends to the printer\n"
     "  preview STREAM OUT.png      the pages an 8-pin ESC/P printer prints for a stream\n"
@@ -67,8 +67,8 @@ constexpr const char* kMainHelp =
 
 constexpr const char* kImportHelp =
     "Usage: gavtool import [OPTIONS] IMAGE OUT.PIC\n"
-    "Makes a .PIC picture of a PNG, JPEG, GIF, BMP, TIFF, WebP, PBM, PGM, PPM or\n"
-    "PAM image (recognised by content). The image keeps its shape as the monitor\n"
+    "Makes a .PIC picture of a {format kinds}\n"
+    "image (recognised by content). The image keeps its shape as the monitor\n"
     "shows it, centred in the area, and is scaled (an area filter when shrinking,\n"
     "bilinear when enlarging), made grey (Rec. 601 luma), laid over the\n"
     "background where it is transparent, and put on the eight grades, grade g\n"
@@ -551,7 +551,7 @@ const std::vector<Subcommand>& Subcommands() {
 
 int RunSubcommand(const Subcommand& subcommand, const std::vector<std::string>& words) {
   const CommandLine line = Parse(words, subcommand.options);
-  if (line.help) return WriteText(subcommand.help);
+  if (line.help) return WriteText(WithFormatLists(subcommand.help));
   NeedFiles(line, subcommand.file_count, subcommand.file_names);
   return subcommand.run(line);
 }
@@ -573,12 +573,13 @@ std::string GavtoolCompletion() {
 int RunGavtool(int argc, char** argv) {
   std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   if (words.empty()) {
-    std::fputs(kMainHelp, stderr);
+    std::fputs(WithFormatLists(kMainHelp).c_str(), stderr);
     return kExitUsage;
   }
   const std::string command = words.front();
   words.erase(words.begin());
-  if (command == kHelpOption || command == "-h" || command == "help") return WriteText(kMainHelp);
+  if (command == kHelpOption || command == "-h" || command == "help")
+    return WriteText(WithFormatLists(kMainHelp));
   if (command == kVersionOption) return WriteText(std::string("gavtool ") + kVersion + "\n");
   try {
     for (const Subcommand& subcommand : Subcommands()) {
