@@ -6,8 +6,8 @@
 namespace gav {
 
 std::optional<std::string> OptionText(std::string_view first_argument) {
-  if (first_argument == "--version") return std::string("gav ") + kVersion + "\n";
-  if (first_argument != "--help") return std::nullopt;
+  if (first_argument == kVersionOption) return std::string("gav ") + kVersion + "\n";
+  if (first_argument != kHelpOption) return std::nullopt;
   std::string text;
   for (const std::string_view line : kHelpText) {
     text += line;

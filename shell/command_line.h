@@ -18,6 +18,9 @@
 
 namespace gav {
 
+inline constexpr std::string_view kHelpOption = "--help";
+inline constexpr std::string_view kVersionOption = "--version";
+
 // The text for standard output when the first argument is an option.
 std::optional<std::string> OptionText(std::string_view first_argument);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +21,12 @@
 #include "paper/escp_preview.h"
 #include "platform/escaped_text.h"
 #include "shell/version.h"
+#include "tools/gavtool/bash_completion.h"
 #include "tools/gavtool/export_picture.h"
+#include "tools/gavtool/help_formats.h"
 #include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
+#include "tools/gavtool/option_rows.h"
 #include "tools/gavtool/output_names.h"
 #include "tools/gavtool/picture_file.h"
 #include "tools/gavtool/preview_pages.h"
@@ -49,8 +54,7 @@ constexpr const char* kMainHelp =
     "and previews printed pages.\n"
     "\n"
     "Commands:\n"
-    "  import IMAGE OUT.PIC        a PNG, JPEG, GIF, BMP, TIFF, WebP or netpbm image\n"
-    "                              as a picture\n"
+    "  import IMAGE OUT.PIC        a {format families} image as a picture\n"
     "  export IN.PIC OUT.png       a picture, or the page gav shows of it, as an image\n"
     "  print IN.PIC --mode 1|2|3   the hard-copy stream gav sends to the printer\n"
     "  preview STREAM OUT.png      the pages an 8-pin ESC/P printer prints for a stream\n"
@@ -63,8 +67,8 @@ constexpr const char* kMainHelp =
 
 constexpr const char* kImportHelp =
     "Usage: gavtool import [OPTIONS] IMAGE OUT.PIC\n"
-    "Makes a .PIC picture of a PNG, JPEG, GIF, BMP, TIFF, WebP, PBM, PGM, PPM or\n"
-    "PAM image (recognised by content). The image keeps its shape as the monitor\n"
+    "Makes a .PIC picture of a {format kinds}\n"
+    "image (recognised by content). The image keeps its shape as the monitor\n"
     "shows it, centred in the area, and is scaled (an area filter when shrinking,\n"
     "bilinear when enlarging), made grey (Rec. 601 luma), laid over the\n"
     "background where it is transparent, and put on the eight grades, grade g\n"
@@ -180,16 +184,20 @@ struct CommandLine {
   bool help = false;
 };
 
-// The options a subcommand takes; --help and -h go with every one.
-struct OptionNames {
-  std::set<std::string> valued;
-  std::set<std::string> flags;
-  std::map<std::string, std::string> aliases;  // a short name and the long one it stands for
-};
+// The row of the option named `word` in `options`, by its long name or
+// (`Form::kShort`) its short one; nullptr when none is.
+enum class Form { kLong, kShort };
+const OptionRow* FindOption(std::span<const OptionRow> options, std::string_view word, Form form) {
+  for (const OptionRow& row : options) {
+    const std::string_view name = form == Form::kLong ? row.name : row.short_name;
+    if (!name.empty() && name == word) return &row;
+  }
+  return nullptr;
+}
 
 // Options are accepted before, between and after the files; "--" ends them.
-CommandLine Parse(const std::vector<std::string>& words, const OptionNames& options) {
-  const auto& [valued, flags, aliases] = options;
+// --help and -h go with every subcommand.
+CommandLine Parse(const std::vector<std::string>& words, std::span<const OptionRow> options) {
   CommandLine line;
   bool options_done = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -202,21 +210,22 @@ CommandLine Parse(const std::vector<std::string>& words, const OptionNames& opti
       options_done = true;
       continue;
     }
-    if (auto alias = aliases.find(word); alias != aliases.end()) word = alias->second;
+    if (const OptionRow* row = FindOption(options, word, Form::kShort)) word = row->name;
     std::optional<std::string> value;
     if (const std::size_t equals = word.find('='); equals != std::string::npos && word[1] == '-') {
       value = word.substr(equals + 1);
       word = word.substr(0, equals);
     }
+    const OptionRow* row = FindOption(options, word, Form::kLong);
     if (word == "--help" || word == "-h") {
       line.help = true;
-    } else if (valued.contains(word)) {
+    } else if (row != nullptr && row->takes != OptionTakes::kNothing) {
       if (!value) {
         if (i + 1 >= words.size()) throw UsageError{"option " + word + " needs a value"};
         value = words[++i];
       }
       line.values[word] = *value;
-    } else if (flags.contains(word) && !value) {
+    } else if (row != nullptr && !value) {
       line.flags.insert(word);
     } else {
       throw UsageError{"unknown option " + word};
@@ -467,68 +476,111 @@ int Keys(const CommandLine& line) {
 struct Subcommand {
   std::string_view name;
   const char* help;
-  OptionNames options;
+  std::vector<OptionRow> options;
   std::size_t file_count;
   const char* file_names;  // for the message when the count is wrong
   int (*run)(const CommandLine& line);
 };
 
+// --view's window:X,Y is read beside its table: completion offers its start.
+std::vector<std::string_view> WithWord(std::vector<std::string_view> words, std::string_view word) {
+  words.push_back(word);
+  return words;
+}
+
+// A preview's page has grey, which a PBM cannot hold: its --format offers the
+// other formats.
+std::vector<std::string_view> GreyFormatWords() {
+  std::vector<std::string_view> words;
+  for (const std::string_view word : ListedWords(kFormatWords))
+    if (FindWord(kFormatWords, word) != ImageFormat::kPbm) words.push_back(word);
+  return words;
+}
+
+// A number's words are its whole range where that is short, a few common
+// values where it is long.
 const std::vector<Subcommand>& Subcommands() {
+  using enum OptionTakes;
   static const std::vector<Subcommand> kSubcommands = {
       {"import",
        kImportHelp,
-       {{"--area", "--background", "--dither"}, {"--keep-aspect", "--fill"}, {}},
+       {{"--area", {}, kWord, ListedWords(kAreaWords)},
+        {"--fill"},
+        {"--keep-aspect"},
+        {"--background", {}, kWord, {"0", "1", "2", "3", "4", "5", "6", "7"}},
+        {"--dither", {}, kWord, ListedWords(kDitherWords)}},
        2,
        "IMAGE and OUT.PIC",
        Import},
       {"export",
        kExportHelp,
-       {{"--view", "--format"}, {"--square-dots"}, {}},
+       {{"--view", {}, kWord, WithWord(ListedWords(kViewWords), "window:")},
+        {"--square-dots"},
+        {"--format", {}, kWord, ListedWords(kFormatWords)}},
        2,
        "IN.PIC and OUT.png",
        Export},
       {"print",
        kPrintHelp,
-       {{"--mode", "--output", "--printer", "--format"}, {}, {{"-o", "--output"}}},
+       {{"--mode", {}, kWord, {"1", "2", "3"}},
+        {"--output", "-o", kFileName},
+        {"--printer", {}, kPrinterName},
+        {"--format", {}, kWord, ListedWords(kPrinterFormatWords)}},
        1,
        "IN.PIC",
        Print},
       {"preview",
        kPreviewHelp,
-       {{"--dpi", "--format", "--page"}, {"--quiet"}, {}},
+       {{"--dpi", {}, kWord, {"72", "90", "120", "216", "360"}},
+        {"--page", {}, kWord},
+        {"--format", {}, kWord, GreyFormatWords()},
+        {"--quiet"}},
        2,
        "STREAM and OUT.png",
        Preview},
       {"thumbnail",
        kThumbnailHelp,
-       {{"--size"}, {}, {{"-s", "--size"}}},
+       {{"--size", "-s", kWord, {"128", "256", "512", "1024"}}},
        2,
        "IN.PIC and OUT.png",
        Thumbnail},
-      {"keys", kKeysHelp, {{}, {"--window"}, {}}, 0, "no file names", Keys},
+      {"keys", kKeysHelp, {{"--window"}}, 0, "no file names", Keys},
   };
   return kSubcommands;
 }
 
 int RunSubcommand(const Subcommand& subcommand, const std::vector<std::string>& words) {
   const CommandLine line = Parse(words, subcommand.options);
-  if (line.help) return WriteText(subcommand.help);
+  if (line.help) return WriteText(WithFormatLists(subcommand.help));
   NeedFiles(line, subcommand.file_count, subcommand.file_names);
   return subcommand.run(line);
 }
 
+// What the first word may be besides a command (gavtool also takes -h and help).
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kVersionOption = "--version";
+constexpr std::array kMainOptions{kHelpOption, kVersionOption};
+
 }  // namespace
+
+std::string GavtoolCompletion() {
+  std::vector<CompletedCommand> commands;
+  for (const Subcommand& subcommand : Subcommands())
+    commands.push_back({subcommand.name, subcommand.options});
+  return GavtoolCompletionScript(commands, kMainOptions);
+}
 
 int RunGavtool(int argc, char** argv) {
   std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   if (words.empty()) {
-    std::fputs(kMainHelp, stderr);
+    std::fputs(WithFormatLists(kMainHelp).c_str(), stderr);
     return kExitUsage;
   }
   const std::string command = words.front();
   words.erase(words.begin());
-  if (command == "--help" || command == "-h" || command == "help") return WriteText(kMainHelp);
-  if (command == "--version") return WriteText(std::string("gavtool ") + kVersion + "\n");
+  if (command == kHelpOption || command == "-h" || command == "help")
+    return WriteText(WithFormatLists(kMainHelp));
+  if (command == kVersionOption) return WriteText(std::string("gavtool ") + kVersion + "\n");
   try {
     for (const Subcommand& subcommand : Subcommands()) {
       if (subcommand.name == command) return RunSubcommand(subcommand, words);

@@ -24,6 +24,9 @@ inline constexpr int kExitUsage = 2;
 
 int RunGavtool(int argc, char** argv);
 
+// gavtool's bash completion script, made from its table of commands.
+std::string GavtoolCompletion();
+
 // Where keys reads the keys: the terminal, or a window of its own.
 enum class KeySourceKind { kTerminal, kWindow };
 

@@ -134,13 +134,10 @@ constexpr bool Fits(const Mark& mark) {
 static_assert(std::all_of(std::begin(kSignatures), std::end(kSignatures),
                           [](const Signature& row) { return Fits(row.mark) && Fits(row.also); }));
 
-// "PNG, JPEG, ... and netpbm (...)": each name of a row with a decoder once.
+// "PNG, JPEG, ... and netpbm (...)".
 const std::string& ReadFormats() {
   static const std::string kList = [] {
-    std::vector<std::string_view> names;
-    for (const Signature& row : kSignatures)
-      if (row.decode != nullptr && std::find(names.begin(), names.end(), row.name) == names.end())
-        names.push_back(row.name);
+    const std::vector<std::string_view> names = ReadFormatNames();
     std::string list;
     for (std::size_t index = 0; index < names.size(); ++index) {
       if (index > 0) list += index + 1 == names.size() ? " and " : ", ";
@@ -186,6 +183,14 @@ class SpanSource : public ByteSource {
 };
 
 }  // namespace
+
+std::vector<std::string_view> ReadFormatNames() {
+  std::vector<std::string_view> names;
+  for (const Signature& row : kSignatures)
+    if (row.decode != nullptr && std::find(names.begin(), names.end(), row.name) == names.end())
+      names.push_back(row.name);
+  return names;
+}
 
 void GreyFromSamples(const std::uint8_t* samples, int width, int channels, int bytes_per_sample,
                      float scale, float background, float* grey) {

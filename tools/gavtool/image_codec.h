@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "tools/gavtool/byte_source.h"
@@ -75,6 +76,11 @@ void DecodeImage(std::span<const std::uint8_t> bytes, GreyRowSink& sink,
 
 // The same for a stream, read as far as the image goes (TIFF and WebP whole).
 void DecodeImage(ByteSource& source, GreyRowSink& sink, const DecodeOptions& options = {});
+
+// The names of the formats DecodeImage reads, each once, in the order it
+// tries them: "PNG", "JPEG", ... "netpbm (PBM, PGM, PPM, PAM)", a family's
+// kinds in brackets.
+std::vector<std::string_view> ReadFormatNames();
 
 enum class ImageFormat { kPng, kPgm, kPbm };
 

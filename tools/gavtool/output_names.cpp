@@ -43,10 +43,10 @@ FormatChoice FormatForName(const std::string& path,
   FormatChoice choice;
   std::optional<ImageFormat> asked;
   if (format_option) {
-    for (const FormatName& name : kExtensions)
-      if (name.word == *format_option && name.word != "pnm") asked = name.format;
+    asked = FindWord(kFormatWords, *format_option);
     if (!asked) {
-      choice.problem = "--format must be png, pgm or pbm, not " + *format_option;
+      choice.problem =
+          "--format must be " + std::string(kFormatWords.choices) + ", not " + *format_option;
       return choice;
     }
     choice.format = *asked;

@@ -11,8 +11,14 @@
 #include <string>
 
 #include "tools/gavtool/image_codec.h"
+#include "wiring/linux/setting_words.h"
 
 namespace gav::tool {
+
+// The words --format takes, each the format it names.
+inline constexpr WordTable<ImageFormat, 3> kFormatWords{
+    {{{"png", ImageFormat::kPng}, {"pgm", ImageFormat::kPgm}, {"pbm", ImageFormat::kPbm}}},
+    "png, pgm or pbm"};
 
 struct FormatChoice {
   ImageFormat format = ImageFormat::kPng;
