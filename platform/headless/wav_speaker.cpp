@@ -118,7 +118,11 @@ void WavSpeaker::Lose(int error_number, std::uint64_t samples_tried) {
     data_samples_ = std::max(data_samples_, std::min(held, samples_tried));
   }
   const off_t kept = header_held_ ? static_cast<off_t>(kHeaderBytes + 2 * data_samples_) : 0;
-  static_cast<void>(::ftruncate(descriptor_, kept));
+  if (::ftruncate(descriptor_, kept) != 0 && header_held_ && ::fstat(descriptor_, &status) == 0 &&
+      status.st_size >= static_cast<off_t>(kHeaderBytes)) {
+    // Not cut back: the header then counts the whole samples the file holds.
+    data_samples_ = static_cast<std::uint64_t>(status.st_size - kHeaderBytes) / 2;
+  }
   if (first && fault_)
     fault_("cannot write the recording " + path_ + ": " + std::strerror(error_number) +
            "; it ends there");
