@@ -120,7 +120,13 @@ std::string WindowTitle(std::string_view picture_name) {
     const Utf8Character character = DecodeUtf8(picture_name.substr(position));
     const bool shown =
         character.length != 0 && character.code_point >= 0x20 && character.code_point != 0x7F;
-    if (shown) {
+    if (character.length == 1 && character.code_point == '\\') {
+      // The file services take a backslash as a folder separator (the file
+      // menu joins a listed folder and its selection with one): the title
+      // spells the path as the file system does.
+      title += '/';
+      ++position;
+    } else if (shown) {
       title.append(picture_name.substr(position, character.length));
       position += character.length;
     } else {

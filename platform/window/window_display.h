@@ -139,7 +139,8 @@ class WindowDisplay : public Display, public KeySource {
   WindowKeyReader key_reader_;
 };
 
-// The window title for a picture: "gav - NAME"; bytes that are not UTF-8 show as '?'.
+// The window title for a picture: "gav - NAME", a backslash in NAME shown as
+// the folder separator '/' it stands for; bytes that are not UTF-8 show as '?'.
 std::string WindowTitle(std::string_view picture_name);
 
 }  // namespace gav

@@ -94,6 +94,9 @@ TEST(WindowTitle, ProgramAndPictureNameShownSafely) {
       {"ControlCharacterShownAsQuestionMark", "A\x1b]0;x\x07.PIC", "gav - A?]0;x?.PIC"},
       {"Utf8NameKept", "caf\xC3\xA9.PIC", "gav - caf\xC3\xA9.PIC"},
       {"BytesThatAreNotUtf8", "\xFF\xC3.PIC", "gav - ??.PIC"},
+      // The file menu joins a listed folder and the selection with a backslash.
+      {"ListingSelectionSpelledWithSlashes", "/tmp/imgs\\k.pic", "gav - /tmp/imgs/k.pic"},
+      {"EveryBackslashIsASeparator", "a\\b\\c.pic", "gav - a/b/c.pic"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);

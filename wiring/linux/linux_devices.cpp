@@ -18,6 +18,7 @@
 #include "wiring/linux/driver_search.h"
 #include "wiring/linux/key_queue.h"
 #include "wiring/linux/notice_board.h"
+#include "wiring/linux/picture_folder.h"
 #include "wiring/linux/printer_choice.h"
 #include "wiring/linux/settings.h"
 #include "wiring/linux/signal_start.h"
@@ -29,11 +30,13 @@ namespace {
 
 class Bundle : public LinuxDevices {
  public:
-  Bundle(const Settings& settings, const Desktop& desktop)
-      : terminal_(Terminal::Open()),
+  Bundle(const Settings& settings, const Desktop& desktop, std::unique_ptr<Terminal> terminal,
+         std::string picture_argument)
+      : terminal_(std::move(terminal)),
         keyboard_(terminal_.get()),
         printer_(MakePrinter(settings.printer).port),
-        driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
+        driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())),
+        picture_argument_(std::move(picture_argument)) {
     std::unique_ptr<Console> below;
     if (terminal_) {
       below = std::make_unique<TerminalConsole>(*terminal_);
@@ -68,6 +71,8 @@ class Bundle : public LinuxDevices {
                    *printer_, *speaker_, *report_output_, memory_, driver_files_};
   }
 
+  std::string_view PictureArgument() const override { return picture_argument_; }
+
   int Finish(int exit_code) override {
     if (console_->WindowInUse() && !keyboard_.BreakPending()) {
       // Any key ends the wait, and so does the break request (the close
@@ -93,16 +98,22 @@ class Bundle : public LinuxDevices {
   std::unique_ptr<ReportOnWindow> report_output_;
   HeapMemoryPool memory_;
   DriverFileSearch driver_files_;
+  std::string picture_argument_;
 };
 
 }  // namespace
 
-std::unique_ptr<LinuxDevices> OpenLinuxDevices() {
+std::unique_ptr<LinuxDevices> OpenLinuxDevices(std::string_view first_argument) {
   // The environment is read here once; the back ends are handed what it says.
   const Environment environment = [](const char* name) { return std::getenv(name); };
-  const Settings settings = ReadSettings(environment, TerminalSymbolsCheck());
+  Settings settings = ReadSettings(environment, TerminalSymbolsCheck());
   StartSignalWatch();
-  return std::make_unique<Bundle>(settings, ReadDesktop(environment));
+  std::unique_ptr<Terminal> terminal = Terminal::Open();
+  // A launcher's folder is none of the user's choosing; a shell's is.
+  std::string picture_argument =
+      terminal ? std::string(first_argument) : EnterPictureFolder(first_argument, settings);
+  return std::make_unique<Bundle>(settings, ReadDesktop(environment), std::move(terminal),
+                                  std::move(picture_argument));
 }
 
 }  // namespace gav
