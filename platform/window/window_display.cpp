@@ -12,6 +12,7 @@
 #include "platform/text_mode/cursor_blink.h"
 #include "platform/text_mode/text_mode_pixels.h"
 #include "platform/utf8.h"
+#include "platform/window/window_controls.h"
 #include "platform/window/x_errors.h"
 
 namespace gav {
@@ -188,8 +189,10 @@ void WindowDisplay::OpenWindow() {
   SDL_Rect desktop{0, 0, kFirstWidth, kFirstHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, 0, 0};
   const WindowRect size = FirstWindowSize(desktop.w, desktop.h);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  const std::uint32_t full_screen = full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ =
+      SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | full_screen);
   if (window_ == nullptr) throw DisplayUnavailable{SdlFailure("the window will not open")};
   SDL_SetWindowMinimumSize(window_, kFirstWidth / 4, kFirstHeight / 4);
 }
@@ -306,6 +309,8 @@ void WindowDisplay::Close() {
 
 void WindowDisplay::Destroy() {
   if (slot_ && window_ != nullptr) slot_(nullptr);
+  // The desktop may have changed it too; the next window opens as this one was.
+  if (window_ != nullptr) full_screen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   if (window_ != nullptr) SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
@@ -324,6 +329,17 @@ void WindowDisplay::Destroy() {
 void WindowDisplay::SetTitle(std::string_view picture_name) {
   title_ = WindowTitle(picture_name);
   if (window_ != nullptr && graphics_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void WindowDisplay::ToggleFullScreen() {
+  const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (SDL_SetWindowFullscreen(window_, full_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    full_screen_ = !full_screen;
+  }
+}
+
+bool WindowDisplay::FullScreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 std::uint32_t WindowDisplay::WindowId() const {
@@ -345,6 +361,12 @@ void WindowDisplay::Pump(std::deque<std::uint8_t>& keys, bool& break_request) {
     while (SDL_PollEvent(&event) == 1) {
       switch (event.type) {
         case SDL_KEYDOWN:
+          if (ControlOfKey(event.key.keysym.scancode, event.key.keysym.mod) ==
+              WindowControl::kToggleFullScreen) {
+            if (event.key.repeat == 0) ToggleFullScreen();
+            key_reader_.KeyKept();
+            break;
+          }
           key_reader_.KeyDown(event.key, typed, break_request);
           break;
         case SDL_TEXTINPUT:

@@ -19,7 +19,8 @@
 // While open the window is the keyboard's second key source (window_keys.h
 // tells the codes); closing the window or Ctrl+C / Ctrl+Break in it is the
 // break request, in text mode as in graphics mode. Keys already queued stay
-// queued when it closes.
+// queued when it closes. F11 and Alt+Enter switch it to full screen and back
+// (window_controls.h); they are no keys of gav's.
 //
 // SDL is kept away from the process's signals (the terminal owns SIGINT and
 // friends) and from the GL stack (the software renderer costs a fraction of
@@ -100,6 +101,7 @@ class WindowDisplay : public Display, public KeySource {
   void Idle() override;
 
   bool IsOpen() const { return window_ != nullptr; }
+  bool FullScreen() const;
   std::uint32_t WindowId() const;
 
   static constexpr int kPollIntervalMs = 20;
@@ -117,6 +119,7 @@ class WindowDisplay : public Display, public KeySource {
   CursorPhase CursorNow() const;
   void RenderText();
   void DrawText();
+  void ToggleFullScreen();
 
   KeySourceSlot slot_;
   Desktop desktop_;
@@ -136,6 +139,7 @@ class WindowDisplay : public Display, public KeySource {
   std::string title_ = "gav";
   HerculesPage page_{};
   bool page_shown_ = false;
+  bool full_screen_ = false;  // as the last window was left: the next opens so
   WindowKeyReader key_reader_;
 };
 
