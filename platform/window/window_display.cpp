@@ -14,6 +14,7 @@
 #include "platform/utf8.h"
 #include "platform/window/window_controls.h"
 #include "platform/window/x_errors.h"
+#include "platform/window/x_full_screen.h"
 
 namespace gav {
 namespace {
@@ -333,6 +334,7 @@ void WindowDisplay::SetTitle(std::string_view picture_name) {
 
 void WindowDisplay::ToggleFullScreen() {
   const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full_screen && !DesktopGrantsFullScreen(window_)) return;
   if (SDL_SetWindowFullscreen(window_, full_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
     full_screen_ = !full_screen;
   }

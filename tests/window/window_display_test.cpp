@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "tests/window/private_desktop.h"
 #include "wiring/linux/display_chain.h"
 
 namespace gav {
@@ -177,11 +178,13 @@ TEST(WindowDisplay, KeysOfTheWindowInOrderAndClosingIsABreak) {
 }
 
 // F11 and Alt+Enter act on the window before its keys are read: full screen
-// and back, no key for gav, once per press however long it is held. (The
-// shared Xvfb has no window manager, so this reads SDL's state of the window;
-// display_e2e_test sees the window cover a desktop's screen.)
+// and back, no key for gav, once per press however long it is held. Full
+// screen needs a window manager, which the test's own desktop has
+// (display_e2e_test sees the window cover the screen).
 TEST(WindowDisplay, F11AndAltEnterSwitchFullScreenAndGiveNoKey) {
   if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
+  testing::PrivateDesktop desktop(1024, 768);
+  ASSERT_EQ(desktop.Failure(), "");
   auto display = WindowDisplay::Create(
       nullptr, ReadDesktop([](const char* name) { return std::getenv(name); }));
   ASSERT_NO_THROW(display->Open());
@@ -237,6 +240,29 @@ TEST(WindowDisplay, F11AndAltEnterSwitchFullScreenAndGiveNoKey) {
   display->Close();
   ASSERT_NO_THROW(display->Open());
   EXPECT_FALSE(display->FullScreen());
+  display->Close();
+}
+
+// With no window manager to grant it (the shared Xvfb), F11 leaves the window
+// as it is, and is still no key of gav's.
+TEST(WindowDisplay, F11WithoutAWindowManagerLeavesTheWindow) {
+  if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
+  auto display = WindowDisplay::Create(
+      nullptr, ReadDesktop([](const char* name) { return std::getenv(name); }));
+  ASSERT_NO_THROW(display->Open());
+  std::deque<std::uint8_t> keys;
+  bool break_request = false;
+  display->Pump(keys, break_request);
+  keys.clear();
+  Push(KeyDown(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE));
+  display->Pump(keys, break_request);
+  EXPECT_FALSE(display->FullScreen());
+  EXPECT_TRUE(keys.empty());
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(display->WindowId()), &width, &height);
+  EXPECT_EQ(width, 720);
+  EXPECT_EQ(height, 540);
   display->Close();
 }
 
