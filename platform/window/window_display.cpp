@@ -13,7 +13,9 @@
 #include "platform/text_mode/cursor_blink.h"
 #include "platform/text_mode/text_mode_pixels.h"
 #include "platform/utf8.h"
+#include "platform/window/window_controls.h"
 #include "platform/window/x_errors.h"
+#include "platform/window/x_full_screen.h"
 #include "view/area_average.h"
 #include "view/dot_expansion.h"
 #include "view/screen_fit.h"
@@ -106,7 +108,13 @@ std::string WindowTitle(std::string_view picture_name) {
     const Utf8Character character = DecodeUtf8(picture_name.substr(position));
     const bool shown =
         character.length != 0 && character.code_point >= 0x20 && character.code_point != 0x7F;
-    if (shown) {
+    if (character.length == 1 && character.code_point == '\\') {
+      // The file services take a backslash as a folder separator (the file
+      // menu joins a listed folder and its selection with one): the title
+      // spells the path as the file system does.
+      title += '/';
+      ++position;
+    } else if (shown) {
       title.append(picture_name.substr(position, character.length));
       position += character.length;
     } else {
@@ -168,8 +176,10 @@ void WindowDisplay::OpenWindow() {
   SDL_Rect desktop{0, 0, kFirstWidth, kFirstHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, 0, 0};
   const WindowRect size = FirstWindowSize(desktop.w, desktop.h);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  const std::uint32_t full_screen = full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ =
+      SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | full_screen);
   if (window_ == nullptr) throw DisplayUnavailable{SdlFailure("the window will not open")};
   SDL_SetWindowMinimumSize(window_, kFirstWidth / 4, kFirstHeight / 4);
 }
@@ -321,6 +331,8 @@ void WindowDisplay::Close() {
 
 void WindowDisplay::Destroy() {
   if (slot_ && window_ != nullptr) slot_(nullptr);
+  // The desktop may have changed it too; the next window opens as this one was.
+  if (window_ != nullptr) full_screen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   if (window_ != nullptr) SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
@@ -344,6 +356,18 @@ void WindowDisplay::SetTitle(std::string_view picture_name) {
   if (window_ != nullptr && graphics_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
+void WindowDisplay::ToggleFullScreen() {
+  const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full_screen && !DesktopGrantsFullScreen(window_)) return;
+  if (SDL_SetWindowFullscreen(window_, full_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    full_screen_ = !full_screen;
+  }
+}
+
+bool WindowDisplay::FullScreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 std::uint32_t WindowDisplay::WindowId() const {
   return window_ != nullptr ? SDL_GetWindowID(window_) : 0;
 }
@@ -363,6 +387,12 @@ void WindowDisplay::Pump(std::deque<std::uint8_t>& keys, bool& break_request) {
     while (SDL_PollEvent(&event) == 1) {
       switch (event.type) {
         case SDL_KEYDOWN:
+          if (ControlOfKey(event.key.keysym.scancode, event.key.keysym.mod) ==
+              WindowControl::kToggleFullScreen) {
+            if (event.key.repeat == 0) ToggleFullScreen();
+            key_reader_.KeyKept();
+            break;
+          }
           key_reader_.KeyDown(event.key, typed, break_request);
           break;
         case SDL_TEXTINPUT:

@@ -23,7 +23,8 @@
 // While open the window is the keyboard's second key source (window_keys.h
 // tells the codes); closing the window or Ctrl+C / Ctrl+Break in it is the
 // break request, in text mode as in graphics mode. Keys already queued stay
-// queued when it closes.
+// queued when it closes. F11 and Alt+Enter switch it to full screen and back
+// (window_controls.h); they are no keys of gav's.
 //
 // SDL is kept away from the process's signals (the terminal owns SIGINT and
 // friends) and from the GL stack (the software renderer costs a fraction of
@@ -104,6 +105,7 @@ class WindowDisplay : public Display, public KeySource {
   void Idle() override;
 
   bool IsOpen() const { return window_ != nullptr; }
+  bool FullScreen() const;
   std::uint32_t WindowId() const;
 
   static constexpr int kPollIntervalMs = 20;
@@ -124,6 +126,7 @@ class WindowDisplay : public Display, public KeySource {
   CursorPhase CursorNow() const;
   void RenderText();
   void DrawText();
+  void ToggleFullScreen();
 
   KeySourceSlot slot_;
   Desktop desktop_;
@@ -147,10 +150,12 @@ class WindowDisplay : public Display, public KeySource {
   std::string title_ = "gav";
   HerculesPage page_{};
   bool page_shown_ = false;
+  bool full_screen_ = false;  // as the last window was left: the next opens so
   WindowKeyReader key_reader_;
 };
 
-// The window title for a picture: "gav - NAME"; bytes that are not UTF-8 show as '?'.
+// The window title for a picture: "gav - NAME", a backslash in NAME shown as
+// the folder separator '/' it stands for; bytes that are not UTF-8 show as '?'.
 std::string WindowTitle(std::string_view picture_name);
 
 }  // namespace gav

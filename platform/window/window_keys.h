@@ -62,6 +62,9 @@ class WindowKeyReader {
   void KeyDown(const SDL_KeyboardEvent& event, std::vector<std::uint8_t>& keys,
                bool& break_request);
   void TextInput(std::string_view utf8, std::vector<std::uint8_t>& keys);
+  // A press the window kept for itself (window_controls.h): any text it
+  // brings is no key either.
+  void KeyKept() { swallow_text_ = true; }
 
  private:
   bool swallow_text_ = false;

@@ -21,6 +21,7 @@
 #include "tests/support/gav_visit.h"
 #include "tests/support/grey_frames.h"
 #include "tests/support/mono_image.h"
+#include "tests/window/private_desktop.h"
 
 namespace gav {
 namespace {
@@ -636,6 +637,52 @@ TEST_F(WindowVisit, AutoWithADesktopShowsTheWindowNotTheTerminal) {
   Keys(id, "Escape");
   ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
   EXPECT_EQ(session.Output().find("\033[?1049h"), std::string::npos);
+  session.Send("q");
+  ExpectExit(0);
+}
+
+// F11 and Alt+Enter are the window's own, as a monitor's button is: the
+// window covers the screen and comes back, and gav sees no key (an Enter
+// would end the viewing), so a 5 typed next still draws the Center window.
+// Full screen needs a window manager: the test has a desktop of its own.
+TEST_F(WindowVisit, F11AndAltEnterSwitchFullScreenAndAreNoKeysOfGavs) {
+  const std::vector<MonoImage> pages = RecordedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  const testing::WindowGeometry screen{0, 0, 1024, 768};
+  testing::PrivateDesktop desktop(screen.width, screen.height);
+  ASSERT_EQ(desktop.Failure(), "");
+  PtySession& session = StartInWindow();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << Printable(session.Output());
+  EXPECT_EQ(WaitUntilShown(id, pages[0]), "");
+  const std::optional<testing::WindowGeometry> windowed = testing::GeometryOf(id);
+  ASSERT_TRUE(windowed.has_value());
+  EXPECT_EQ(windowed->width, 720);
+  EXPECT_EQ(windowed->height, 540);
+
+  const auto wait_for_geometry = [&](const testing::WindowGeometry& expected) {
+    std::optional<testing::WindowGeometry> seen;
+    for (int tries = 0; tries < 100; ++tries) {
+      seen = testing::GeometryOf(id);
+      if (seen == expected) return true;
+      session.Pump(50ms);
+    }
+    ADD_FAILURE() << "the window is at " << (seen ? seen->x : -1) << ", " << (seen ? seen->y : -1)
+                  << " size " << (seen ? seen->width : -1) << " x " << (seen ? seen->height : -1);
+    return false;
+  };
+  for (const char* key : {"F11", "alt+Return"}) {
+    SCOPED_TRACE(key);
+    Keys(id, key);
+    EXPECT_TRUE(wait_for_geometry(screen));
+    Keys(id, key);
+    EXPECT_TRUE(wait_for_geometry(*windowed));
+  }
+  EXPECT_EQ(WaitUntilShown(id, pages[0]), "");
+  Keys(id, "5");
+  EXPECT_EQ(WaitUntilShown(id, pages[1]), "");
+  Keys(id, "Escape");
+  ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
   session.Send("q");
   ExpectExit(0);
 }

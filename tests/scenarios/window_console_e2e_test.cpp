@@ -246,6 +246,19 @@ class WindowConsole : public ::testing::Test {
                                TextScreenImage(rows, cursor_row, cursor_column, false)});
   }
 
+  // The listing of `folder`: its names in the order the directory gives them,
+  // each right-aligned in 16 cells (the box name's three characters fill one
+  // cell each).
+  static std::string ListingFields(const fs::path& folder) {
+    std::string fields;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      const std::string shown = name == kBoxName ? kBoxCells : name;
+      fields += std::string(16 - shown.size(), ' ') + shown;
+    }
+    return fields;
+  }
+
   void Keys(const std::string& id, const std::string& keys) {
     RunCommand("xdotool windowfocus " + id + " 2>/dev/null; xdotool key --delay 40 " + keys +
                " 2>/dev/null");
@@ -341,14 +354,7 @@ TEST_F(WindowConsole, DirectoryListingInTheWindowAndASelectionTypedThere) {
   Keys(id, "Escape d");
   Type(id, "pics");
   Keys(id, "Return");
-  // The fields in the order the directory gives the names, each right-aligned
-  // in 16 cells (the box name's three characters fill one cell each).
-  std::string fields;
-  for (const auto& entry : fs::directory_iterator(folder_ / "pics")) {
-    const std::string name = entry.path().filename().string();
-    const std::string shown = name == kBoxName ? kBoxCells : name;
-    fields += std::string(16 - shown.size(), ' ') + shown;
-  }
+  const std::string fields = ListingFields(folder_ / "pics");
   const std::vector<std::string> listing = {std::string(kMenu), "Picture file drive or path : pics",
                                             "", fields, "Select one : "};
   EXPECT_EQ(WaitForText(id, listing, 4, 13), "");
@@ -356,9 +362,88 @@ TEST_F(WindowConsole, DirectoryListingInTheWindowAndASelectionTypedThere) {
   Type(id, "RAMP.PIC");
   Keys(id, "Return");
   EXPECT_EQ(WaitUntilShown(id, {ramp}), "");
-  EXPECT_EQ(Title(id), "gav - pics\\RAMP.PIC");
+  // The file menu's backslash between the folder and the name shows as a slash.
+  EXPECT_EQ(Title(id), "gav - pics/RAMP.PIC");
   Keys(id, "Escape q");
   ExpectHeldThenExit(id, 0);
+}
+
+// A file manager starts gav in a folder of its own (here the fixture's, with
+// SCENE.PIC and CHART.PIC) and hands it the picture's whole path: gav works
+// in the picture's folder, as if started there.
+TEST_F(WindowConsole, StartedWithAPictureInAFolderGavWorksInThatFolder) {
+  fs::copy_file(fs::path(GAV_SOURCE_DIR) / "samples" / "CHART.PIC", folder_ / "pics" / "SIDE.PIC");
+  const MonoImage ramp = RecordedPage("pics/RAMP.PIC");
+  const MonoImage chart = RecordedPage("CHART.PIC");
+  ASSERT_FALSE(ramp.lit.empty());
+  ASSERT_FALSE(chart.lit.empty());
+  Launched& gav = Start({(folder_ / "pics" / "RAMP.PIC").string()});
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty()) << gav.Stderr();
+  EXPECT_EQ(WaitUntilShown(id, {ramp}), "");
+  EXPECT_EQ(Title(id), "gav - RAMP.PIC");
+
+  // D with an empty answer lists the current directory: the picture's.
+  Keys(id, "Escape d Return");
+  const std::string fields = ListingFields(folder_ / "pics");
+  EXPECT_EQ(
+      WaitForText(
+          id, {std::string(kMenu), "Picture file drive or path : ", "", fields, "Select one : "}, 4,
+          13),
+      "");
+  Type(id, "RAMP.PIC");
+  Keys(id, "Return");
+  EXPECT_EQ(WaitUntilShown(id, {ramp}), "");
+
+  // A with a bare name finds the picture beside the first one.
+  Keys(id, "Escape a");
+  Type(id, "SIDE.PIC");
+  Keys(id, "Return");
+  EXPECT_EQ(WaitUntilShown(id, {chart}), "");
+  EXPECT_EQ(Title(id), "gav - SIDE.PIC");
+  Keys(id, "Escape q");
+  EXPECT_EQ(WaitForText(id, {std::string(kMenu), std::string(kClosingHint)}, 2, 0), "");
+  ExpectHeldThenExit(id, 0);
+  EXPECT_EQ(gav.Stdout(), "");
+}
+
+// A path that names no picture moves nothing: the report is the path's own.
+TEST_F(WindowConsole, StartedWithAPathThatCannotBeOpenedTheReportIsThePaths) {
+  std::ofstream(folder_ / "pics" / "SHORT.PIC") << std::string(1000, 'x');
+  const struct {
+    const char* name;
+    std::string path;
+    std::string report;
+    int exit_code;
+  } cases[] = {
+      {"MissingPictureInAFolderThatIsThere", (folder_ / "pics" / "MISSING.PIC").string(),
+       "Runtime error 002 at 0021:0010.\r\n", 2},
+      {"MissingFolder", (folder_ / "absent" / "RAMP.PIC").string(),
+       "Runtime error 003 at 0021:0010.\r\n", 3},
+      {"FolderInsteadOfAPicture", (folder_ / "pics").string(),
+       "Runtime error 005 at 0021:0010.\r\n", 5},
+      {"PictureUsedAsAFolder", (folder_ / "pics" / "RAMP.PIC" / "X.PIC").string(),
+       "Runtime error 003 at 0021:0010.\r\n", 3},
+      // It is opened, from its own folder, and is too short.
+      {"ShortPicture", (folder_ / "pics" / "SHORT.PIC").string(),
+       "Runtime error 100 at 0021:0020.\r\n", 100},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Launched& gav = Start({row.path}, {{"GAV_DISPLAY", "none"}});
+    EXPECT_EQ(gav.ExitCode(10s), row.exit_code);
+    EXPECT_EQ(gav.Stdout(), row.report);
+    EXPECT_EQ(gav.Stderr(), "");
+  }
+}
+
+// The folders the settings name stay where gav was started.
+TEST_F(WindowConsole, StartedWithAPictureInAFolderTheSettingsKeepTheirFolders) {
+  Launched& gav =
+      Start({(folder_ / "pics" / "RAMP.PIC").string()}, {{"GAV_DISPLAY", "record:frames-here"}});
+  EXPECT_EQ(gav.ExitCode(10s), 255);  // no key can be typed: the first read is a break
+  EXPECT_TRUE(testing::ReadPbm(testing::FramePath(folder_ / "frames-here", 1).string()));
+  EXPECT_FALSE(fs::exists(folder_ / "pics" / "frames-here"));
 }
 
 TEST_F(WindowConsole, CursorBlinksAboutTwiceASecond) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pc/page.h"
+#include "tests/window/private_desktop.h"
 #include "wiring/linux/display_chain.h"
 
 namespace gav {
@@ -94,6 +95,9 @@ TEST(WindowTitle, ProgramAndPictureNameShownSafely) {
       {"ControlCharacterShownAsQuestionMark", "A\x1b]0;x\x07.PIC", "gav - A?]0;x?.PIC"},
       {"Utf8NameKept", "caf\xC3\xA9.PIC", "gav - caf\xC3\xA9.PIC"},
       {"BytesThatAreNotUtf8", "\xFF\xC3.PIC", "gav - ??.PIC"},
+      // The file menu joins a listed folder and the selection with a backslash.
+      {"ListingSelectionSpelledWithSlashes", "/tmp/imgs\\k.pic", "gav - /tmp/imgs/k.pic"},
+      {"EveryBackslashIsASeparator", "a\\b\\c.pic", "gav - a/b/c.pic"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -170,6 +174,95 @@ TEST(WindowDisplay, KeysOfTheWindowInOrderAndClosingIsABreak) {
   // A second viewing opens a new window.
   ASSERT_NO_THROW(display->Open());
   EXPECT_TRUE(display->IsOpen());
+  display->Close();
+}
+
+// F11 and Alt+Enter act on the window before its keys are read: full screen
+// and back, no key for gav, once per press however long it is held. Full
+// screen needs a window manager, which the test's own desktop has
+// (display_e2e_test sees the window cover the screen).
+TEST(WindowDisplay, F11AndAltEnterSwitchFullScreenAndGiveNoKey) {
+  if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
+  testing::PrivateDesktop desktop(1024, 768);
+  ASSERT_EQ(desktop.Failure(), "");
+  auto display = WindowDisplay::Create(
+      nullptr, ReadDesktop([](const char* name) { return std::getenv(name); }));
+  ASSERT_NO_THROW(display->Open());
+  std::deque<std::uint8_t> keys;
+  bool break_request = false;
+  display->Pump(keys, break_request);  // what the desktop sent at opening
+  keys.clear();
+  EXPECT_FALSE(display->FullScreen());
+
+  const auto press = [&](SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t modifiers,
+                         std::uint8_t repeat) {
+    SDL_Event event = KeyDown(scancode, keycode, modifiers);
+    event.key.repeat = repeat;
+    Push(event);
+    display->Pump(keys, break_request);
+  };
+  const struct {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    std::uint16_t modifiers;
+    std::uint8_t repeat;
+    bool full_screen_after;
+  } steps[] = {
+      {"F11GoesFullScreen", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 0, true},
+      {"HeldF11RepeatsNothing", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 1, true},
+      {"F11AgainComesBack", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 0, false},
+      {"AltEnterGoesFullScreen", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 0, true},
+      {"HeldAltEnterIsNoEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 1, true},
+      {"AltEnterAgainComesBack", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 0, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    press(step.scancode, step.keycode, step.modifiers, step.repeat);
+    EXPECT_EQ(display->FullScreen(), step.full_screen_after);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_FALSE(break_request);
+  }
+  // The keys after them are gav's as ever: Enter, then a 5 and its text.
+  press(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0);
+  Push(KeyDown(SDL_SCANCODE_5, SDLK_5, KMOD_NONE));
+  Push(Text("5"));
+  display->Pump(keys, break_request);
+  EXPECT_EQ(std::vector<std::uint8_t>(keys.begin(), keys.end()),
+            (std::vector<std::uint8_t>{0x0D, '5'}));
+
+  // A window opened later in the run opens as the last one was left.
+  press(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 0);
+  display->Close();
+  ASSERT_NO_THROW(display->Open());
+  EXPECT_TRUE(display->FullScreen());
+  press(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 0);
+  display->Close();
+  ASSERT_NO_THROW(display->Open());
+  EXPECT_FALSE(display->FullScreen());
+  display->Close();
+}
+
+// With no window manager to grant it (the shared Xvfb), F11 leaves the window
+// as it is, and is still no key of gav's.
+TEST(WindowDisplay, F11WithoutAWindowManagerLeavesTheWindow) {
+  if (!HaveDesktop()) GTEST_SKIP() << "no desktop";
+  auto display = WindowDisplay::Create(
+      nullptr, ReadDesktop([](const char* name) { return std::getenv(name); }));
+  ASSERT_NO_THROW(display->Open());
+  std::deque<std::uint8_t> keys;
+  bool break_request = false;
+  display->Pump(keys, break_request);
+  keys.clear();
+  Push(KeyDown(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE));
+  display->Pump(keys, break_request);
+  EXPECT_FALSE(display->FullScreen());
+  EXPECT_TRUE(keys.empty());
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(display->WindowId()), &width, &height);
+  EXPECT_EQ(width, 720);
+  EXPECT_EQ(height, 540);
   display->Close();
 }
 

@@ -18,6 +18,7 @@
 #include "wiring/linux/driver_search.h"
 #include "wiring/linux/key_queue.h"
 #include "wiring/linux/notice_board.h"
+#include "wiring/linux/picture_folder.h"
 #include "wiring/linux/printer_choice.h"
 #include "wiring/linux/printer_notice.h"
 #include "wiring/linux/recent_key.h"
@@ -31,13 +32,19 @@ namespace {
 
 class Bundle : public LinuxDevices {
  public:
-  Bundle(const Settings& settings, const Desktop& desktop)
-      : wav_speaker_(OpenWavSpeaker(settings, RecordingFaultNotice())),
-        terminal_(Terminal::Open()),
+  Bundle(const Settings& settings, const Desktop& desktop, std::unique_ptr<Speaker> wav_speaker,
+         std::shared_ptr<RecordingFault> wav_fault, std::unique_ptr<Terminal> terminal,
+         std::string picture_argument)
+      : wav_speaker_(std::move(wav_speaker)),
+        terminal_(std::move(terminal)),
         keyboard_(terminal_.get()),
         recent_key_(keyboard_),
         printer_(WatchedPrinter(MakePrinter(settings.printer))),
-        driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())) {
+        driver_files_(files_, DriverFolders(settings.driver_path, ExecutablePath())),
+        picture_argument_(std::move(picture_argument)) {
+    // The WAV file was opened before the terminal was taken; what it cannot
+    // write from now on is told at the end like the frames.
+    *wav_fault = RecordingFaultNotice();
     std::unique_ptr<Console> below;
     if (terminal_) {
       below = std::make_unique<TerminalConsole>(*terminal_);
@@ -76,6 +83,8 @@ class Bundle : public LinuxDevices {
         std::move(made.port), std::move(made.why_not_ready),
         [this] { return recent_key_.LastKeyName(); }, notices_);
   }
+
+  std::string_view PictureArgument() const override { return picture_argument_; }
 
   int Finish(int exit_code) override {
     if (console_->WindowInUse() && !keyboard_.BreakPending()) {
@@ -120,16 +129,31 @@ class Bundle : public LinuxDevices {
   std::unique_ptr<ReportOnWindow> report_output_;
   HeapMemoryPool memory_;
   DriverFileSearch driver_files_;
+  std::string picture_argument_;
 };
 
 }  // namespace
 
-std::unique_ptr<LinuxDevices> OpenLinuxDevices() {
+std::unique_ptr<LinuxDevices> OpenLinuxDevices(std::string_view first_argument) {
   // The environment is read here once; the back ends are handed what it says.
   const Environment environment = [](const char* name) { return std::getenv(name); };
-  const Settings settings = ReadSettings(environment, TerminalSymbolsCheck());
+  Settings settings = ReadSettings(environment, TerminalSymbolsCheck());
   StartSignalWatch();
-  return std::make_unique<Bundle>(settings, ReadDesktop(environment));
+  // Before the terminal is taken: a WAV file that cannot be had is a setting
+  // error on a terminal left as it was. Its later faults reach the bundle's
+  // notices through `wav_fault`, set once the bundle is there.
+  auto wav_fault = std::make_shared<RecordingFault>();
+  std::unique_ptr<Speaker> wav_speaker =
+      OpenWavSpeaker(settings, [wav_fault](std::string_view line) {
+        if (*wav_fault) (*wav_fault)(line);
+      });
+  std::unique_ptr<Terminal> terminal = Terminal::Open();
+  // A launcher's folder is none of the user's choosing; a shell's is.
+  std::string picture_argument =
+      terminal ? std::string(first_argument) : EnterPictureFolder(first_argument, settings);
+  return std::make_unique<Bundle>(settings, ReadDesktop(environment), std::move(wav_speaker),
+                                  std::move(wav_fault), std::move(terminal),
+                                  std::move(picture_argument));
 }
 
 }  // namespace gav

@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    const std::unique_ptr<gav::LinuxDevices> devices = gav::OpenLinuxDevices();
+    const std::unique_ptr<gav::LinuxDevices> devices =
+        gav::OpenLinuxDevices(FirstArgument(argc, argv));
     auto globals = std::make_unique<gav::Globals>();
-    return devices->Finish(gav::RunGav(FirstArgument(argc, argv), *globals, devices->All()));
+    return devices->Finish(gav::RunGav(devices->PictureArgument(), *globals, devices->All()));
   } catch (const gav::SettingError& error) {
     // The message quotes the setting's value, which may hold any byte.
     std::fprintf(stderr, "gav: %s\n", gav::EscapeControlBytes(error.message).c_str());
