@@ -561,7 +561,9 @@ TEST_P(ShrunkWindowTest, ShowsThePageAveragedWhereAnAxisShrinks) {
       for (const auto& [x, y, grey] : row.pixels) {
         const int shown = static_cast<int>(std::lround(shot->At(x, y) * 255));
         if (shown != grey) {
-          verdict += "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+          // Appended piece by piece: GCC 12's Release build misreads `"(" + string`.
+          verdict += '(';
+          verdict += std::to_string(x) + ", " + std::to_string(y) + ") is " +
                      std::to_string(shown) + ", not " + std::to_string(grey) + "; ";
         }
       }

@@ -43,7 +43,10 @@ std::vector<std::string> Complete(const std::string& program, const std::vector<
       "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); \"$function\"; "
       "[ ${#COMPREPLY[@]} -eq 0 ] || printf \"%s\\n\" \"${COMPREPLY[@]}\"' _ " +
       Quoted(kCompletions + program) + " _" + program;
-  for (const std::string& word : words) command += " " + Quoted(word);
+  for (const std::string& word : words) {
+    command += ' ';
+    command += Quoted(word);
+  }
   command += " 2>&1";
   std::vector<std::string> replies;
   FILE* bash = popen(command.c_str(), "r");

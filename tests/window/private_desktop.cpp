@@ -113,7 +113,9 @@ void PrivateDesktop::StartServer(int width, int height) {
     failure_ = "Xvfb gave no display number";
     return;
   }
-  display_ = ":" + number.substr(0, number.find('\n'));
+  // Appended piece by piece: GCC 12's Release build misreads `":" + string`.
+  display_.assign(1, ':');
+  display_.append(number, 0, number.find('\n'));
 }
 
 void PrivateDesktop::StartWindowManager() {

@@ -77,17 +77,22 @@ std::vector<std::string> Rewrapped(const std::vector<std::string>& lines, std::s
                                    std::size_t end, const ListRow& row) {
   const std::size_t column = TextColumn(lines[first]);
   std::string text;
-  for (std::size_t index = first; index < end; ++index)
-    text += " " + lines[index].substr(std::min(column, lines[index].size()));
+  // Appended piece by piece: GCC 12's Release build misreads `" " + string`.
+  for (std::size_t index = first; index < end; ++index) {
+    text += ' ';
+    text.append(lines[index], std::min(column, lines[index].size()));
+  }
   text.replace(text.find(row.mark), row.mark.size(), List(row.form));
   std::vector<std::string> wrapped{lines[first].substr(0, column)};
   std::istringstream words(text);
   for (std::string word; words >> word;) {
     std::string& line = wrapped.back();
     if (line.size() > column && line.size() + 1 + word.size() > row.width) {
-      wrapped.push_back(std::string(column, ' ') + word);
+      wrapped.emplace_back(column, ' ');
+      wrapped.back() += word;
     } else {
-      line += (line.size() > column ? " " : "") + word;
+      if (line.size() > column) line += ' ';
+      line += word;
     }
   }
   return wrapped;
