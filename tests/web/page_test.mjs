@@ -46,6 +46,14 @@ after(async () => { await browser?.close(); });
 
 function Gavtool(...words) { execFileSync(gavtool, words, { stdio: ["ignore", "ignore", "inherit"] }); }
 
+// gavtool's export of a sample in a view ("full" or "window:X,Y") as a PNG of
+// the page's dots, one dot a pixel.
+function ExportedView(picture, view) {
+  const output = join(work, `${picture}-${view.replace(/[:,]/g, "-")}.png`);
+  if (!existsSync(output)) Gavtool("export", "--view", view, "--square-dots", join(samples, picture), output);
+  return output;
+}
+
 // The lit dots of a PNG that gavtool exported, as one byte (0 or 1) a dot,
 // decoded by the browser into a canvas of the same size.
 async function ExpectedDots(page, pngPath) {
@@ -102,8 +110,7 @@ async function AwaitExit(page) {
 const ConsoleText = (page) => page.$eval("#console-text", (pre) => pre.textContent);
 
 test("the page without a query shows the full view of CHART.PIC", async () => {
-  const expected = join(work, "chart-full.png");
-  Gavtool("export", "--view", "full", "--square-dots", join(samples, "CHART.PIC"), expected);
+  const expected = ExportedView("CHART.PIC", "full");
   const page = await Open();
   await AwaitFrames(page, 1);
   assert.equal(await page.$eval("#monitor", (m) => m.dataset.mode), "graphics");
@@ -117,10 +124,8 @@ test("the page without a query shows the full view of CHART.PIC", async () => {
 });
 
 test("5 shows the centre window, Del the full view again, Esc then Q ends with 0", async () => {
-  const window = join(work, "chart-centre.png");
-  const full = join(work, "chart-full.png");
-  Gavtool("export", "--view", "window:30,29", "--square-dots", join(samples, "CHART.PIC"), window);
-  Gavtool("export", "--view", "full", "--square-dots", join(samples, "CHART.PIC"), full);
+  const window = ExportedView("CHART.PIC", "window:30,29");
+  const full = ExportedView("CHART.PIC", "full");
   const page = await Open();
   await AwaitFrames(page, 1);
   await page.keyboard.press("5");
@@ -137,6 +142,92 @@ test("5 shows the centre window, Del the full view again, Esc then Q ends with 0
   await page.keyboard.press("q");
   assert.equal(await AwaitExit(page), 0);
   assert.match(await page.$eval("#run-state", (p) => p.textContent), /Exit code 0: gav ended normally/);
+  assert.doesNotMatch(await ConsoleText(page), /Remember/, "more than one viewing key: no closing hint");
+  await page.close();
+});
+
+test("Esc as the only viewing key, then Q: the closing hint ends the run", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  await page.keyboard.press("q");
+  assert.equal(await AwaitExit(page), 0);
+  const rows = (await ConsoleText(page)).split("\n");
+  assert.equal(rows.length, 25);
+  assert.ok(rows.includes("Remember !   You can get help, if you just type GAV at DOS prompt."),
+            "the closing hint is a row of the console text");
+  await page.close();
+});
+
+test("?open=SCENE.PIC starts gav SCENE.PIC", async () => {
+  const page = await Open("?open=SCENE.PIC");
+  await AwaitFrames(page, 1);
+  assert.ok((await MonitorDots(page)).dots === (await ExpectedDots(page, ExportedView("SCENE.PIC", "full"))).dots,
+            "the canvas differs from gavtool's full view of SCENE.PIC");
+  assert.equal(await page.title(), "gav SCENE.PIC");
+  await page.close();
+});
+
+// A keydown as the browser sends it, dispatched on the document; true when
+// the page took the key from the browser.
+function SendKey(page, init) {
+  return page.evaluate((fields) => {
+    const event = new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...fields });
+    document.dispatchEvent(event);
+    return event.defaultPrevented;
+  }, init);
+}
+
+// The navigation keys of the pad with NumLock off, the grey ones and the pad's
+// digits with NumLock on, each with the window it shows (shell/viewing_keys.h).
+const kWindowKeys = [
+  { name: "pad 7 with NumLock on", key: { key: "7", code: "Numpad7" }, view: "window:0,0" },
+  { name: "pad 9 with NumLock off", key: { key: "PageUp", code: "Numpad9" }, view: "window:60,0" },
+  { name: "pad 4 with NumLock off", key: { key: "ArrowLeft", code: "Numpad4" }, view: "window:0,29" },
+  { name: "grey Right", key: { key: "ArrowRight", code: "ArrowRight" }, view: "window:60,29" },
+  { name: "grey End", key: { key: "End", code: "End" }, view: "window:0,58" },
+  { name: "pad 2 with NumLock off", key: { key: "ArrowDown", code: "Numpad2" }, view: "window:30,58" },
+  { name: "pad 3 with NumLock on", key: { key: "3", code: "Numpad3" }, view: "window:60,58" },
+];
+for (const row of kWindowKeys) {
+  test(`${row.name} shows ${row.view}`, async () => {
+    const page = await Open();
+    await AwaitFrames(page, 1);
+    assert.equal(await SendKey(page, row.key), true, "the page takes the key");
+    await AwaitFrames(page, 2);
+    assert.ok((await MonitorDots(page)).dots ===
+              (await ExpectedDots(page, ExportedView("CHART.PIC", row.view))).dots,
+              `the canvas differs from gavtool's ${row.view}`);
+    await page.close();
+  });
+}
+
+test("a modifier or a key gav does not read is no key and stays the browser's", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  const kNoKeys = [
+    { key: "Shift", code: "ShiftLeft", shiftKey: true }, { key: "Control", code: "ControlLeft", ctrlKey: true },
+    { key: "Alt", code: "AltLeft", altKey: true }, { key: "Meta", code: "MetaLeft", metaKey: true },
+    { key: "NumLock", code: "NumLock" }, { key: "CapsLock", code: "CapsLock" }, { key: "F12", code: "F12" },
+  ];
+  for (const key of kNoKeys) assert.equal(await SendKey(page, key), false, `${key.key} stays the browser's`);
+  // Any key byte makes the viewing loop present a frame; 5 is the first.
+  await page.keyboard.press("5");
+  await AwaitFrames(page, 2);
+  await page.waitForTimeout(200);
+  assert.equal(await Frames(page), 2);
+  await page.close();
+});
+
+test("keys the browser would act on are taken from it", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  const kTaken = [
+    { key: "F3", code: "F3" }, { key: "F10", code: "F10" }, { key: "Backspace", code: "Backspace" },
+    { key: "l", code: "KeyL", ctrlKey: true }, { key: "Tab", code: "Tab" }, { key: "/", code: "Slash" },
+  ];
+  for (const key of kTaken) assert.equal(await SendKey(page, key), true, `${key.key} is taken`);
   await page.close();
 });
 
