@@ -20,6 +20,7 @@ var GavKeys = (function () {
   // The keys with a control code of their own.
   const kControl = { Enter: 0x0d, Backspace: 0x08, Tab: 0x09, Escape: 0x1b };
   const kBreak = -1;
+  const kFrameMilliseconds = 16;
   const encoder = new TextEncoder();
 
   // The bytes a keydown gives, kBreak for the break, or null for none.
@@ -49,10 +50,20 @@ var GavKeys = (function () {
       this.breakPending = false;
     },
     waiting() { return this.breakPending || this.queue.length > 0; },
+    lastTurn: 0,
+    turnDue() { return performance.now() - this.lastTurn >= kFrameMilliseconds; },
+    // A macrotask later, so queued input events run first.
+    turn() {
+      return new Promise((resolve) => setTimeout(() => {
+        this.lastTurn = performance.now();
+        resolve();
+      }, 0));
+    },
     // The next byte or the break, once there is one.
     next() {
       return new Promise((resolve) => {
         const take = () => {
+          this.lastTurn = performance.now();
           if (this.breakPending) return resolve(kBreak);
           resolve(this.queue.shift());
         };

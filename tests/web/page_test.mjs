@@ -257,6 +257,32 @@ test("F1 gives a print job whose bytes are gavtool's mode-1 stream", async () =>
   await page.close();
 });
 
+test("F10 during a hard copy ends it: the stream's first band, then its closing line spacing", async () => {
+  const expected = join(work, "chart-mode1.prn");
+  if (!existsSync(expected)) Gavtool("print", "--mode", "1", "-o", expected, join(samples, "CHART.PIC"));
+  const whole = readFileSync(expected);
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  // Both keys are in the queue before the copy starts: its first abort test finds F10.
+  await page.evaluate(() => {
+    for (const key of ["F1", "F10"]) document.dispatchEvent(new KeyboardEvent("keydown", { key, code: key }));
+  });
+  await page.waitForSelector("a.print-job");
+  const bytes = await page.$eval("a.print-job", async (link) =>
+    Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())));
+  assert.ok(bytes.length > 0 && bytes.length < whole.length,
+            `the job has ${bytes.length} of the stream's ${whole.length} bytes`);
+  // The copy stops after the band at whose end F10 is found, and still sets
+  // the line spacing back (the stream's last two bytes).
+  const job = Buffer.from(bytes);
+  const closing = whole.subarray(whole.length - 2);
+  assert.ok(job.subarray(0, job.length - 2).equals(whole.subarray(0, job.length - 2)),
+            "the job begins as the whole stream does");
+  assert.ok(job.subarray(job.length - 2).equals(closing), "the job ends as the whole stream does");
+  assert.deepEqual([...job.subarray(job.length - 4, job.length - 2)], [0x0d, 0x0a], "a band ends before the closing");
+  await page.close();
+});
+
 test("?printer=none: F1 gives no print job", async () => {
   const page = await Open("?printer=none");
   await AwaitFrames(page, 1);
