@@ -169,6 +169,77 @@ test("?open=SCENE.PIC starts gav SCENE.PIC", async () => {
   await page.close();
 });
 
+// Drops a file on the page as a visitor drags one from the desktop.
+async function DropFile(page, name, bytes) {
+  await page.evaluate(async ([fileName, base64]) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], fileName));
+    document.body.dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, [name, Buffer.from(bytes).toString("base64")]);
+  await page.waitForFunction((path) => FS.analyzePath(path).exists, "/gav/" + name);
+}
+
+test("the file menu lists the page's folder, a dropped picture with the samples, and opens the one typed", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  await DropFile(page, "DROPPED.PIC", readFileSync(join(samples, "SCENE.PIC")));
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  assert.deepEqual(await page.$eval("#monitor", (m) => [m.width, m.height]), [720, 350]);
+  await page.keyboard.press("d");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("console-text").textContent.includes("DROPPED.PIC"));
+  const listing = await ConsoleText(page);
+  for (const name of ["CHART.PIC", "RAMP.PIC", "SCENE.PIC", "DROPPED.PIC"]) assert.match(listing, new RegExp(name));
+  assert.doesNotMatch(listing, /HERC\.BGI/);
+  await page.keyboard.type("dropped.pic");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "graphics");
+  await AwaitFrames(page, 2);
+  assert.ok((await MonitorDots(page)).dots === (await ExpectedDots(page, ExportedView("SCENE.PIC", "full"))).dots,
+            "the dropped picture is shown");
+  await page.close();
+});
+
+test("a typed character outside ASCII reaches the line input as its UTF-8 bytes", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  // Found only if the typed name's bytes are the UTF-8 of the file's name.
+  await DropFile(page, "é画.PIC", readFileSync(join(samples, "RAMP.PIC")));
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  await page.keyboard.press("a");
+  for (const key of ["é", "画"]) {
+    await page.evaluate((k) => document.dispatchEvent(new KeyboardEvent("keydown", { key: k })), key);
+  }
+  // The text mode shows a character as its code page 437 glyph, "?" where the page lacks one.
+  await page.waitForFunction(() => document.getElementById("console-text").textContent.includes("é?"));
+  await page.keyboard.type(".PIC");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "graphics");
+  await AwaitFrames(page, 2);
+  assert.ok((await MonitorDots(page)).dots === (await ExpectedDots(page, ExportedView("RAMP.PIC", "full"))).dots,
+            "the picture named with the typed characters is shown");
+  await page.close();
+});
+
+test("the rerun button runs gav again once it has ended", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  await page.keyboard.press("Control+KeyC");
+  assert.equal(await AwaitExit(page), 255);
+  assert.match(await page.$eval("#run-state", (p) => p.textContent), /Exit code 255: broken off with Ctrl\+C/);
+  await page.click("#rerun");
+  await AwaitFrames(page, 2);
+  assert.equal(await page.$eval("#monitor", (m) => m.dataset.exitCode), undefined);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  await page.keyboard.press("q");
+  assert.equal(await AwaitExit(page), 0);
+  await page.close();
+});
+
 // A keydown as the browser sends it, dispatched on the document; true when
 // the page took the key from the browser.
 function SendKey(page, init) {
