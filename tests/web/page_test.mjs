@@ -3,12 +3,13 @@
 // and the print tray, and compared with what gavtool makes of the same
 // pictures (the expected full view and window, the mode-1 stream).
 //
-//   node page_test.mjs PAGE GAVTOOL SAMPLES
+//   node page_test.mjs PAGE GAVTOOL SAMPLES GAV
 //
-// Exits 77 (skipped) when the page, gavtool or chromium is missing.
+// GAV is the Linux gav of the same build. Exits 77 (skipped) when the page,
+// gavtool, gav or chromium is missing.
 import { test, after, before } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -16,8 +17,9 @@ import { pathToFileURL } from "node:url";
 
 const kChromium = "/usr/bin/chromium";
 const kSkipped = 77;
-const [pagePath, gavtool, samples] = process.argv.slice(2);
-for (const [what, path] of [["gav.html", pagePath], ["gavtool", gavtool], ["chromium", kChromium]]) {
+const [pagePath, gavtool, samples, linuxGav] = process.argv.slice(2);
+for (const [what, path] of [["gav.html", pagePath], ["gavtool", gavtool], ["gav", linuxGav],
+                            ["chromium", kChromium]]) {
   if (!path || !existsSync(path)) {
     console.log(`skipped: ${what} not found (${path ?? "no path given"})`);
     process.exit(kSkipped);
@@ -166,6 +168,35 @@ test("?open=SCENE.PIC starts gav SCENE.PIC", async () => {
   assert.ok((await MonitorDots(page)).dots === (await ExpectedDots(page, ExportedView("SCENE.PIC", "full"))).dots,
             "the canvas differs from gavtool's full view of SCENE.PIC");
   assert.equal(await page.title(), "gav SCENE.PIC");
+  await page.close();
+});
+
+// The Linux gav's console text for an argument, without a terminal: its
+// console is then standard error, one line a screen row.
+function LinuxConsoleLines(argument) {
+  const result = spawnSync("setsid", ["-w", linuxGav, argument], { stdio: ["ignore", "pipe", "pipe"] });
+  const text = result.stdout.toString() + result.stderr.toString();
+  return text.split("\n").map((line) => line.replace(/ +$/, "")).join("\n").replace(/\n+$/, "");
+}
+
+// A blank argument is none (the help text); an option writes its text: both
+// as the Linux gav writes them.
+for (const query of [{ name: "?open=%20", argument: " " }, { name: "?open=--help", argument: "--help" }]) {
+  test(`${query.name} writes what the Linux gav writes and ends with 0`, async () => {
+    const page = await Open(query.name);
+    assert.equal(await AwaitExit(page), 0);
+    const shown = (await ConsoleText(page)).replace(/\n+$/, "");
+    assert.equal(shown, LinuxConsoleLines(query.argument));
+    await page.close();
+  });
+}
+
+test("?open= starts nothing until a file is picked", async () => {
+  const page = await Open("?open=");
+  await page.waitForFunction(() => document.getElementById("run-state").textContent.startsWith("Pick"));
+  await page.waitForTimeout(300);
+  assert.equal(await Frames(page), 0);
+  assert.equal(await page.$eval("#monitor", (m) => m.dataset.exitCode), undefined);
   await page.close();
 });
 

@@ -10,6 +10,7 @@
 #include "platform/browser/dom_keyboard.h"
 #include "platform/browser/print_tray.h"
 #include "platform/browser/web_audio_speaker.h"
+#include "platform/console_lines.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/process_services.h"
@@ -52,7 +53,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int GavRun(const char* argument, int no_printer)
   auto devices = std::make_unique<gav::PageDevices>(no_printer != 0 ? gav::TrayPresence::kNoPrinter
                                                                     : gav::TrayPresence::kPrinter);
   if (const auto text = gav::OptionText(first_argument)) {
-    devices->report.Write(*text);
+    // Linux writes it to standard output, which the page shows as the console.
+    gav::WriteLines(devices->console, *text, "\n");
     return 0;
   }
   auto globals = std::make_unique<gav::Globals>();

@@ -28,11 +28,15 @@ var GavPage = (function () {
   const kExitWords = {
     0: "gav ended normally",
     1: "the graphics mode could not start",
-    2: "the file was not found",
-    3: "the path was not found",
+    2: "file not found",
+    3: "path not found",
     4: "too many open files",
-    5: "access to the file was denied",
-    100: "the picture is too short (disk read error)",
+    5: "access denied",
+    6: "invalid handle",
+    8: "insufficient memory",
+    100: "read past end of file (the picture is too short)",
+    161: "read fault",
+    162: "general failure",
     203: "not enough memory for the picture",
     255: "broken off with Ctrl+C",
   };
@@ -52,8 +56,10 @@ var GavPage = (function () {
     State("gav " + argument);
     let code;
     try {
+      // An argument of blanks and control characters is none, as in a command tail.
+      const first = /[^\x00-\x20]/.test(argument) ? argument : "";
       code = await Module.ccall("GavRun", "number", ["string", "number"],
-                                [argument, noPrinter ? 1 : 0], { async: true });
+                                [first, noPrinter ? 1 : 0], { async: true });
     } catch (error) {
       running = false;
       State("gav stopped: " + error);
