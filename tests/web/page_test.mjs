@@ -396,6 +396,31 @@ test("?printer=none: F1 gives no print job", async () => {
   await page.close();
 });
 
+test("?printer=none: F1 sounds the two 1500 Hz pulses through Web Audio and takes their 150 ms", async () => {
+  const page = await browser.newPage();
+  // Every square wave the page starts, as the visitor's speakers get it.
+  await page.addInitScript(() => {
+    globalThis.tonesStarted = [];
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function (...when) {
+      globalThis.tonesStarted.push({ type: this.type, hertz: this.frequency.value, at: performance.now() });
+      return start.apply(this, when);
+    };
+  });
+  await page.goto(pageUrl + "?printer=none");
+  await AwaitFrames(page, 1);
+  await page.keyboard.press("F1");
+  const pressed = await page.evaluate(() => performance.now());
+  await page.keyboard.press("5");
+  await AwaitFrames(page, 2);
+  const framed = await page.evaluate(() => performance.now());
+  const tones = await page.evaluate(() => globalThis.tonesStarted);
+  assert.deepEqual(tones.map((t) => [t.type, t.hertz]), [["square", 1500], ["square", 1500]]);
+  assert.ok(tones[1].at - tones[0].at >= 95, `the second pulse starts ${tones[1].at - tones[0].at} ms after the first`);
+  assert.ok(framed - pressed >= 145, `the next frame comes ${framed - pressed} ms after F1`);
+  await page.close();
+});
+
 test("a picture that is too short reports run-time error 100", async () => {
   const short = join(work, "SHORT.PIC");
   writeFileSync(short, Buffer.alloc(1000, 0x11));
