@@ -305,6 +305,21 @@ for (const row of kWindowKeys) {
   });
 }
 
+test("keys faster than gav takes them are kept, in order", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  await page.evaluate(() => {
+    for (const key of ["7", "9", "1", "3"]) document.dispatchEvent(new KeyboardEvent("keydown", { key }));
+  });
+  await AwaitFrames(page, 5);
+  assert.ok((await MonitorDots(page)).dots ===
+            (await ExpectedDots(page, ExportedView("CHART.PIC", "window:60,58"))).dots,
+            "the last key's window is shown");
+  await page.waitForTimeout(200);
+  assert.equal(await Frames(page), 5, "one frame a key");
+  await page.close();
+});
+
 test("a modifier or a key gav does not read is no key and stays the browser's", async () => {
   const page = await Open();
   await AwaitFrames(page, 1);
