@@ -2,12 +2,20 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "platform/browser/dom_key_table.h"
+#include "platform/pc/scan_codes.h"
+
 namespace gav {
 
 namespace {
 
 // clang-format off
 EM_JS(void, ResetKeys, (), { GavKeys.reset(); });
+EM_JS(void, DefineKey, (const char* name, int first, int second, int count), {
+  GavKeys.define(UTF8ToString(name), [first, second].slice(0, count));
+});
 EM_JS(int, KeysWaiting, (), { return GavKeys.waiting() ? 1 : 0; });
 EM_JS(int, BreakNoted, (), { return GavKeys.breakPending ? 1 : 0; });
 EM_JS(void, DropTypeAhead, (), { GavKeys.queue.length = 0; });
@@ -23,9 +31,21 @@ EM_ASYNC_JS(void, GiveTurn, (), { await GavKeys.turn(); });
 
 DomKeyboard::DomKeyboard() {
   ResetKeys();
+  for (const DomExtendedKey& key : kDomExtendedKeys) {
+    DefineKey(std::string(key.key).c_str(), 0, key.scan_code, 2);
+  }
+  for (const DomControlKey& key : kDomControlKeys) {
+    DefineKey(std::string(key.key).c_str(), key.byte, 0, 1);
+  }
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    DefineKey((std::string("Alt+") + letter).c_str(), 0, pc::LetterScanCode(letter), 2);
+  }
 }
 
+// The core tests for a key while it works (the hard copy's F10); the keys
+// typed meanwhile reach the queue only when the browser gets its turn.
 bool DomKeyboard::KeyWaiting() {
+  if (TurnDue() != 0) GiveTurn();
   return KeysWaiting() != 0;
 }
 

@@ -2,9 +2,9 @@
 // order they came, and Ctrl+C as the break request.
 //
 // dom_keys.js turns each keydown into the PC key bytes the terminal would
-// send (its table says which) and queues them; this back end hands them to
-// the core. ReadKey gives the browser its turn while it waits: the wait is a
-// Promise that the next key resolves, reached through Asyncify, never a spin.
+// send (by the table of dom_key_table.h, which the constructor hands it) and
+// queues them; this back end hands them to the core. ReadKey gives the browser its turn while it
+// waits: the wait is a Promise that the next key resolves, reached through Asyncify, never a spin.
 // KeyWaiting, which never waits, still gives the browser a turn once a frame
 // (16 ms), so a key typed during a long task (F10 in a hard copy) arrives.
 // It does not draw, and knows nothing of the page's other parts.

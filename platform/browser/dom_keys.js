@@ -1,24 +1,19 @@
 // The web page's keys as PC key bytes: the queue DomKeyboard reads.
 //
 // A keydown becomes the bytes the terminal sends for that key: a printable
-// character its UTF-8 bytes, an extended key 0 and its scan code, a control
-// key its control code, Ctrl+letter its control code, Ctrl+C the break. The
+// character its UTF-8 bytes, an extended key 0 and its scan code and a
+// control key its control code (the table DomKeyboard hands over, from
+// dom_key_table.h), Alt+letter 0 and the letter's scan code, Ctrl+letter its
+// control code, Ctrl+C the break. The
 // numeric pad gives its digits and "." while NumLock is on (the browser then
 // names the key by its digit) and the extended keys while it is off. A key
 // that gives no byte (a modifier alone, NumLock, CapsLock, F11, F12) is left
 // to the browser; every key that gives bytes is taken from it, so F1, F3,
 // F10, Backspace and Ctrl+letters do not reach the browser's own commands.
 var GavKeys = (function () {
-  // The extended keys by KeyboardEvent.key: the grey keys, the pad with
-  // NumLock off (its 5 is "Clear") and F1 to F10.
-  const kExtended = {
-    Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, Clear: 0x4c,
-    ArrowRight: 0x4d, End: 0x4f, ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52,
-    Delete: 0x53, F1: 0x3b, F2: 0x3c, F3: 0x3d, F4: 0x3e, F5: 0x3f, F6: 0x40,
-    F7: 0x41, F8: 0x42, F9: 0x43, F10: 0x44,
-  };
-  // The keys with a control code of their own.
-  const kControl = { Enter: 0x0d, Backspace: 0x08, Tab: 0x09, Escape: 0x1b };
+  // KeyboardEvent.key (or "Alt+" and a letter) to its bytes; DomKeyboard
+  // fills it from its table (dom_key_table.h).
+  const named = new Map();
   const kBreak = -1;
   const kFrameMilliseconds = 16;
   const encoder = new TextEncoder();
@@ -26,25 +21,26 @@ var GavKeys = (function () {
   // The bytes a keydown gives, kBreak for the break, or null for none.
   function KeyBytes(event) {
     if (event.metaKey) return null;
+    const letter = /^Key([A-Z])$/.exec(event.code);
     if (event.ctrlKey && !event.altKey) {
-      const letter = /^Key([A-Z])$/.exec(event.code);
       if (!letter) return null;
       if (letter[1] === "C") return kBreak;
       return [letter[1].charCodeAt(0) - 0x40];
     }
-    if (event.key in kExtended) return [0, kExtended[event.key]];
-    if (event.key in kControl) return [kControl[event.key]];
-    if (event.altKey) return null;
+    if (event.altKey && !event.ctrlKey && letter) return named.get("Alt+" + letter[1]) ?? null;
+    if (named.has(event.key)) return named.get(event.key);
+    // Alt with another key is the browser's; Ctrl+Alt is AltGr, a character.
+    if (event.altKey && !event.ctrlKey) return null;
     // One character (a surrogate pair included) is printable; a longer key
     // value is a key name ("Shift", "NumLock", "F11").
     if ([...event.key].length === 1) return Array.from(encoder.encode(event.key));
     return null;
   }
-
   const keys = {
     queue: [],
     breakPending: false,
     wake: null,
+    define(name, bytes) { named.set(name, bytes); },
     reset() {
       this.queue.length = 0;
       this.breakPending = false;

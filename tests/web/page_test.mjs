@@ -343,6 +343,7 @@ test("keys the browser would act on are taken from it", async () => {
   const kTaken = [
     { key: "F3", code: "F3" }, { key: "F10", code: "F10" }, { key: "Backspace", code: "Backspace" },
     { key: "l", code: "KeyL", ctrlKey: true }, { key: "Tab", code: "Tab" }, { key: "/", code: "Slash" },
+    { key: "x", code: "KeyX", altKey: true }, { key: "@", code: "KeyQ", ctrlKey: true, altKey: true },
   ];
   for (const key of kTaken) assert.equal(await SendKey(page, key), true, `${key.key} is taken`);
   await page.close();
