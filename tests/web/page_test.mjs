@@ -171,10 +171,13 @@ test("?open=SCENE.PIC starts gav SCENE.PIC", async () => {
   await page.close();
 });
 
-// The Linux gav's console text for an argument, without a terminal: its
-// console is then standard error, one line a screen row.
+// The Linux gav's console text for an argument, without a terminal or a
+// window (GAV_DISPLAY=none): its console is then standard error, one line a
+// screen row.
 function LinuxConsoleLines(argument) {
-  const result = spawnSync("setsid", ["-w", linuxGav, argument], { stdio: ["ignore", "pipe", "pipe"] });
+  const result = spawnSync("setsid", ["-w", linuxGav, argument], {
+    stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, GAV_DISPLAY: "none" }, timeout: 20000,
+  });
   const text = result.stdout.toString() + result.stderr.toString();
   return text.split("\n").map((line) => line.replace(/ +$/, "")).join("\n").replace(/\n+$/, "");
 }
