@@ -7,7 +7,7 @@
 //
 // GAV is the Linux gav of the same build. Exits 77 (skipped) when the page,
 // gavtool, gav or chromium is missing.
-import { test, after, before } from "node:test";
+import { test as nodeTest, after, before } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
@@ -16,6 +16,8 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const kChromium = "/usr/bin/chromium";
+// A case that hangs fails on its own instead of holding the whole run.
+const test = (name, body) => nodeTest(name, { timeout: 60000 }, body);
 const kSkipped = 77;
 const [pagePath, gavtool, samples, linuxGav] = process.argv.slice(2);
 for (const [what, path] of [["gav.html", pagePath], ["gavtool", gavtool], ["gav", linuxGav],
