@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "screen/avx2_clones.h"
 #include "screen/screen_cell_table.h"
 
 namespace gav {
@@ -155,9 +156,8 @@ Word LoadLittleEndian(const std::uint8_t* bytes) {
 }  // namespace
 
 // Machines with AVX2 work four words in one instruction; others two.
-__attribute__((target_clones("avx2", "default"))) void ShowFull(HerculesPage& page,
-                                                                const Picture& picture,
-                                                                std::int16_t x, std::int16_t y) {
+GAV_AVX2_CLONES void ShowFull(HerculesPage& page, const Picture& picture, std::int16_t x,
+                              std::int16_t y) {
   const Origin origin = NearestOrigin(x, y, kFullViewOrigins);
   // Only the byte within the row counts: an odd x draws as x - 1.
   std::size_t source = static_cast<std::size_t>(origin.x / 2 + kPictureRowBytes * origin.y);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "screen/avx2_clones.h"
 #include "screen/screen_cell_table.h"
 
 namespace gav {
@@ -138,9 +139,8 @@ constexpr int kBlockStarts[] = {0, 32, kBytesPerRow - 32};
 }  // namespace
 
 // Machines with AVX2 work a block in one instruction; others in two.
-__attribute__((target_clones("avx2", "default"))) void ShowWindow(HerculesPage& page,
-                                                                  const Picture& picture,
-                                                                  std::int16_t x, std::int16_t y) {
+GAV_AVX2_CLONES void ShowWindow(HerculesPage& page, const Picture& picture, std::int16_t x,
+                                std::int16_t y) {
   const Origin origin = NearestOrigin(x, y, kWindowViewOrigins);
   // Only the byte within the row counts: an odd x draws as x - 1.
   std::size_t source = static_cast<std::size_t>(origin.x / 2 + kPictureRowBytes * origin.y);

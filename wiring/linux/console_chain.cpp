@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/console_lines.h"
 #include "platform/display.h"
 #include "wiring/linux/notice_board.h"
 
@@ -58,14 +59,7 @@ void FallbackConsole::ClearScreen() {
 void ReportOnWindow::Write(std::string_view text) {
   output_.Write(text);
   if (!console_.WindowInUse()) return;
-  constexpr std::string_view kLineEnd = "\r\n";
-  while (!text.empty()) {
-    const std::size_t end = text.find(kLineEnd);
-    console_.Write(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    console_.NewLine();
-    text.remove_prefix(end + kLineEnd.size());
-  }
+  WriteLines(console_, text);
 }
 
 }  // namespace gav
