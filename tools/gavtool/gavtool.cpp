@@ -18,6 +18,7 @@
 
 #include "paper/escp_preview.h"
 #include "platform/escaped_text.h"
+#include "platform/image_signatures.h"
 #include "shell/version.h"
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/image_codec.h"
@@ -320,6 +321,8 @@ int Import(const CommandLine& line) {
   if (line.flags.contains("--fill")) options.aspect = Aspect::kStretch;
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
+  if (const std::string problem = PictureNameProblem(output); !problem.empty())
+    throw UsageError{problem};
   RefuseOutput(input, output);
   FileSource image(input);
   Picture picture;
@@ -453,6 +456,11 @@ int Thumbnail(const CommandLine& line) {
   const std::string& output = line.files[1];
   RefuseOutput(input, output);
   const Picture picture = ReadPicture(input);
+  // A file manager shows its own icon for an image when the thumbnailer
+  // fails, where a thumbnail of its bytes as a picture would be noise.
+  if (const ImageSignature* image = FindImageSignature(picture))
+    throw ToolError(InputName(input) + ": " + std::string(image->what) +
+                    ", not a .PIC picture: gavtool import converts it");
   WriteWholeFile(output, EncodeImage(ThumbnailImage(picture, size), ImageFormat::kPng));
   return kExitSuccess;
 }
