@@ -22,8 +22,8 @@ _gavtool() {
   esac
 
   case "$previous" in
-    --area) words="picture shown" ;;
-    --dither) words="none floyd-steinberg" ;;
+    --area) words="shown all" ;;
+    --dither) words="floyd-steinberg none" ;;
     --background) words="0 1 2 3 4 5 6 7" ;;
     --view) words="picture full window:" ;;
     --format) words="png pgm" ;;
