@@ -4,9 +4,10 @@
 // reads most of these kinds by them, its preview and thumbnail refuse them,
 // and gav says after the run that a file it loaded looks like one.
 //
-// It only recognises: it decodes nothing, and a .PIC picture (any 32768
-// bytes) may begin with one of these marks by chance, so a caller that loads
-// pictures still loads it.
+// It only recognises: it decodes nothing. Every mark holds a byte with a
+// nibble of 8 or more, which a well-formed picture (each nibble's fourth bit
+// clear) never has, so no well-formed picture is taken for an image; a file
+// gav loads as a picture is still loaded whatever it begins with.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,7 @@ inline constexpr ImageSignature kImageSignatures[] = {
     {{0, "II+\0"sv}, ImageKind::kTiff, "a TIFF image"},
     {{0, "MM\0+"sv}, ImageKind::kTiff, "a TIFF image"},
     {{0, "RIFF"sv}, ImageKind::kWebp, "a WebP image", {8, "WEBP"sv}},
-    {{0, "%PDF"sv}, ImageKind::kPdf, "a PDF document"},
+    {{0, "%PDF-"sv}, ImageKind::kPdf, "a PDF document"},
 };
 
 // Enough of a file's start for every mark.
@@ -56,6 +57,17 @@ constexpr bool MarkFits(const ImageMark& mark) {
 static_assert([] {
   for (const ImageSignature& row : kImageSignatures)
     if (!MarkFits(row.mark) || !MarkFits(row.also)) return false;
+  return true;
+}());
+
+constexpr bool HasFourthBit(std::string_view bytes) {
+  for (const char byte : bytes)
+    if ((static_cast<unsigned char>(byte) & 0x88) != 0) return true;
+  return false;
+}
+static_assert([] {
+  for (const ImageSignature& row : kImageSignatures)
+    if (!HasFourthBit(row.mark.bytes)) return false;
   return true;
 }());
 

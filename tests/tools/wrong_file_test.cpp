@@ -80,6 +80,19 @@ TEST(WrongFile, ThumbnailRefusesAnImageNamedLikeAPicture) {
   }
 }
 
+// A well-formed picture (every nibble's fourth bit clear) is never taken for
+// an image: "%PDF" is grades 2 5 5 0 4 4 4 6, and only "%PDF-" is a PDF.
+TEST(WrongFile, PictureThatBeginsLikeAPdfIsStillAPicture) {
+  const TempFolder folder{"gavtool-thumbnail-pdf-grades"};
+  const std::filesystem::path input = folder / "grades.pic";
+  std::vector<std::uint8_t> picture(kPictureBytes, 0x77);
+  std::copy_n("%PDF", 4, picture.begin());
+  WriteBytes(input, picture);
+  const ToolRun run = RunTool({"thumbnail", input.string(), (folder / "t.png").string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "t.png"));
+}
+
 TEST(WrongFile, ImportRefusesAnImagesNameForThePicture) {
   const TempFolder folder{"gavtool-import-image-name"};
   const std::filesystem::path input = folder / "in.pgm";

@@ -110,6 +110,7 @@ constexpr Signature kSignatures[] = {
     {{0, "gimp xcf"sv}, "a GIMP file", nullptr},
     {{0, "v/1\x01"sv}, "an OpenEXR file", nullptr},
     {{0, "\0\0\x01\0"sv}, "a Windows icon", nullptr},
+    {{0, "%PDF"sv}, "a PDF file", nullptr},  // without the shared mark's dash
     {{0, "%!PS"sv}, "a PostScript file", nullptr},
     {{0, "<svg"sv}, "an SVG file", nullptr},
     {{0, "<?xml"sv}, "an XML (perhaps SVG) file", nullptr},
