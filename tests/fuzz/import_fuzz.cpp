@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_targets.h"
+#include "tools/gavtool/image_codec.h"
 #include "tools/gavtool/import_picture.h"
 #include "tools/gavtool/tool_files.h"
 
@@ -56,6 +58,32 @@ class StandardErrorCaught {
   int caught_ = -1;
 };
 
+// Keeps the size of the image the decoder hands on, and nothing else.
+class ImageSize : public tool::GreyRowSink {
+ public:
+  void Begin(int width, int height) override {
+    width_ = width;
+    height_ = height;
+  }
+  void Row(std::span<const float>) override {}
+  bool WholePicture() const { return width_ == kPictureColumns && height_ == kPictureRows; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// Whether the image import was handed is 256 x 256, decoded as import
+// decodes it for the shown area (a decoder shrinking no further than that).
+bool WholePictureSized(std::span<const std::uint8_t> file) {
+  ImageSize size;
+  tool::DecodeOptions decoding;
+  decoding.least_width = kShownArea.columns;
+  decoding.least_height = kShownArea.rows;
+  tool::DecodeImage(file, size, decoding);
+  return size.WholePicture();
+}
+
 }  // namespace
 
 void FuzzImport(std::span<const std::uint8_t> input) {
@@ -88,8 +116,9 @@ void FuzzImport(std::span<const std::uint8_t> input) {
   Require(library_words.empty(), "a library wrote to standard error: " + library_words);
   for (const std::uint8_t byte : picture)
     Require((byte & 0x88) == 0, "an imported nibble with its fourth bit set");
-  if (options.area == tool::ImportArea::kShown) {
-    // Outside the shown area lies only the background.
+  if (options.area == tool::ImportArea::kShown && !WholePictureSized(file)) {
+    // Outside the shown area lies only the background, but for an image of
+    // a whole picture's size, which is copied into all of it.
     const std::uint8_t background = static_cast<std::uint8_t>(options.background * 0x11);
     for (int row = 0; row < kPictureRows; ++row)
       for (int column = row < 232 ? 240 : 0; column < kPictureColumns; column += 2)

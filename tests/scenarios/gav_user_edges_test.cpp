@@ -127,6 +127,33 @@ TEST_F(GavUserEdges, NamedDisplayThatFallsBackSaysSoAgainAfterTheTerminalIsBack)
   EXPECT_LT(shown.find("Remember !"), shown.rfind(notice)) << Printable(shown);
 }
 
+// A photo given for a picture still loads (any 32768 bytes are one), and
+// after the terminal is back one line says what it is and how to convert it;
+// a picture that begins with no image's signature gets no such line.
+TEST_F(GavUserEdges, ImageLoadedAsAPictureIsNamedOnceAfterTheTerminalIsBack) {
+  std::string photo = "\xFF\xD8\xFF\xE0";
+  photo.resize(40000, '\x5A');
+  std::ofstream(folder_ / "photo.jpg", std::ios::binary) << photo;
+  const struct {
+    const char* name;
+    const char* file;
+    std::size_t notices;
+  } rows[] = {{"Photo", "photo.jpg", 1}, {"Picture", "GREY.PIC", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    PtySession session(Gav(row.file, {{"GAV_DISPLAY", "none"}, {"GAV_SPEAKER", "none"}}));
+    EndViewingAndQuit(session);
+    const std::string notice =
+        "gav: photo.jpg looks like a JPEG image, not a .PIC picture: gavtool import photo.jpg "
+        "OUT.PIC converts it\r\n";
+    const std::string& shown = session.Output();
+    EXPECT_EQ(Occurrences(shown, "looks like"), row.notices) << Printable(shown);
+    if (row.notices == 0) continue;
+    ASSERT_GE(shown.size(), notice.size());
+    EXPECT_EQ(shown.substr(shown.size() - notice.size()), notice) << Printable(shown);
+  }
+}
+
 // Whether text is the given fields one after another, in any order.
 bool IsFieldsInSomeOrder(std::string_view text, std::vector<std::string> fields) {
   while (!fields.empty()) {

@@ -341,7 +341,7 @@ TEST(Conventions, WrongCommandLinesExitTwo) {
        "--view must be picture, full or window:X,Y, not window:3"},
       {"AreaUnknown",
        {"import", "--area", "middle", "a", "b"},
-       "gavtool: import: --area must be picture or shown, not middle (see gavtool import --help)"},
+       "gavtool: import: --area must be shown or all, not middle (see gavtool import --help)"},
       {"AreaWordsAreLowerCase", {"import", "--area", "Shown", "a", "b"}, "not Shown"},
       {"DitherUnknown",
        {"import", "--dither", "ordered", "a", "b"},

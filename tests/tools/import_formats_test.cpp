@@ -98,7 +98,7 @@ TEST_P(MadeImages, ImportToTheirGrade) {
   const TempFolder folder{std::string("gavtool-made-") + row.name};
   Made(folder.Path(), row.words, row.file);
   const std::string file = row.file.substr(row.file.find(':') + 1);
-  std::vector<std::string> arguments{"import"};
+  std::vector<std::string> arguments{"import", "--area", "all", "--dither", "none"};
   arguments.insert(arguments.end(), row.options.begin(), row.options.end());
   arguments.insert(arguments.end(), {(folder / file).string(), (folder / "out.pic").string()});
   const ToolRun run = RunTool(arguments);
@@ -124,8 +124,10 @@ TEST(TiffOrientation, BottomFirstTallerThanABand) {
   const std::string gradient = "-size 1000x8000 gradient:white-black -depth 8 -compress none";
   const fs::path top_first = Made(folder.Path(), gradient, "top.tif");
   const fs::path bottom_first = Made(folder.Path(), gradient + " -orient BottomLeft", "bottom.tif");
-  const ToolRun top = RunTool({"import", "--fill", top_first.string(), "-"});
-  const ToolRun bottom = RunTool({"import", "--fill", bottom_first.string(), "-"});
+  const ToolRun top =
+      RunTool({"import", "--area", "all", "--dither", "none", "--fill", top_first.string(), "-"});
+  const ToolRun bottom = RunTool(
+      {"import", "--area", "all", "--dither", "none", "--fill", bottom_first.string(), "-"});
   ASSERT_EQ(top.exit_code, 0) << top.err;
   ASSERT_EQ(bottom.exit_code, 0) << bottom.err;
   ASSERT_EQ(top.out.size(), kPictureBytes);
@@ -225,7 +227,8 @@ class BmpImages : public ::testing::TestWithParam<BmpCase> {};
 TEST_P(BmpImages, TopAndBottomRows) {
   const TempFolder folder{std::string("gavtool-bmp-") + GetParam().name};
   WriteBytes(folder / "in.bmp", GetParam().file);
-  const ToolRun run = RunTool({"import", "--fill", (folder / "in.bmp").string(), "-"});
+  const ToolRun run = RunTool(
+      {"import", "--area", "all", "--dither", "none", "--fill", (folder / "in.bmp").string(), "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_EQ(run.out.size(), kPictureBytes);
   Picture picture{};
@@ -318,7 +321,8 @@ TEST_P(NotRead, OneLineAndNoOutput) {
   const TempFolder folder{std::string("gavtool-not-read-") + row.name};
   const fs::path file = folder / "input";
   WriteBytes(file, row.make(folder.Path()));
-  const ToolRun run = RunTool({"import", file.string(), (folder / "out.pic").string()});
+  const ToolRun run = RunTool({"import", "--area", "all", "--dither", "none", file.string(),
+                               (folder / "out.pic").string()});
   EXPECT_EQ(run.exit_code, 1);
   const std::string expected = "gavtool: import: " + file.string() + ": " + row.message;
   EXPECT_EQ(run.err.substr(0, expected.size()), expected) << run.err;
@@ -379,7 +383,7 @@ TEST(JpegScaledDecoding, PhotoKeepsItsShapeAndHalves) {
   const fs::path file =
       Made(folder.Path(), "-size 2000x3000 xc:black -size 2000x3000 xc:white +append -quality 95",
            "photo.jpg");
-  const ToolRun run = RunTool({"import", file.string(), "-"});
+  const ToolRun run = RunTool({"import", "--area", "all", "--dither", "none", file.string(), "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_EQ(run.out.size(), kPictureBytes);
   Picture picture{};
@@ -404,7 +408,8 @@ TEST(NetpbmFromAPipe, ReducedAsItArrives) {
   const std::string command =
       "{ printf 'P5 16000 16000 255\\n'; head -c 128000000 /dev/zero; "
       "head -c 128000000 /dev/zero | tr '\\000' '\\377'; } | '" +
-      kGavtool + "' import --fill - '" + (folder / "out.pic").string() + "'";
+      kGavtool + "' import --area all --dither none --fill - '" + (folder / "out.pic").string() +
+      "'";
   // A child of its own runs the pipeline, so the peak is this run's only.
   int report[2];
   ASSERT_EQ(pipe(report), 0);

@@ -171,7 +171,8 @@ CostedRun ImportCosted(const fs::path& image, const fs::path& picture) {
     dup2(errors[1], STDERR_FILENO);
     close(errors[0]);
     close(errors[1]);
-    execl(kGavtool.c_str(), kGavtool.c_str(), "import", image.c_str(), picture.c_str(), nullptr);
+    execl(kGavtool.c_str(), kGavtool.c_str(), "import", "--area", "all", "--dither", "none",
+          image.c_str(), picture.c_str(), nullptr);
     _exit(127);
   }
   close(errors[1]);
@@ -270,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportBombs, ::testing::ValuesIn(BombCases()),
 TEST(ImportLimits, WholeLimitItselfImports) {
   const TempFolder folder{"gavtool-whole-limit"};
   WriteBytes(folder / "in.bmp", EmptyRunLengthBmp(8192, 8192));
-  const ToolRun run = RunTool({"import", (folder / "in.bmp").string(), "-"});
+  const ToolRun run =
+      RunTool({"import", "--area", "all", "--dither", "none", (folder / "in.bmp").string(), "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, std::vector<std::uint8_t>(kPictureBytes, 0x77));
 }
@@ -282,7 +284,8 @@ TEST(ImportLimits, LargePhotoDecodedAtAnEighth) {
   for (std::size_t row = 0; row < 12000; ++row)
     std::fill_n(grey.begin() + static_cast<std::ptrdiff_t>(row * 16000 + 8000), 8000, 255);
   const std::vector<std::uint8_t> bytes = GreyJpeg(grey, 16000, 75);
-  const ToolRun run = RunTool({"import", "--fill", "-", "-"}, bytes);
+  const ToolRun run =
+      RunTool({"import", "--area", "all", "--dither", "none", "--fill", "-", "-"}, bytes);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_EQ(run.out.size(), kPictureBytes);
   Picture picture{};
@@ -335,7 +338,8 @@ TrailedRun ImportTrailedByZeros(const std::vector<std::uint8_t>& image, const fs
     close(input[1]);
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, STDERR_FILENO);
-    execl(kGavtool.c_str(), kGavtool.c_str(), "import", "--fill", "-", picture.c_str(), nullptr);
+    execl(kGavtool.c_str(), kGavtool.c_str(), "import", "--area", "all", "--dither", "none",
+          "--fill", "-", picture.c_str(), nullptr);
     _exit(127);
   }
   close(input[0]);

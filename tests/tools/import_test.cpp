@@ -37,7 +37,7 @@ Imported Import(const std::vector<std::uint8_t>& image,
                 const std::vector<std::string>& options = {}, const std::string& name = "image") {
   const TempFolder folder{"gavtool-import"};
   WriteBytes(folder / name, image);
-  std::vector<std::string> arguments{"import"};
+  std::vector<std::string> arguments{"import", "--area", "all", "--dither", "none"};
   arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.push_back((folder / name).string());
   arguments.push_back((folder / "out.pic").string());

@@ -20,6 +20,7 @@
 
 #include "paper/escp_preview.h"
 #include "platform/escaped_text.h"
+#include "platform/image_signatures.h"
 #include "shell/version.h"
 #include "tools/gavtool/bash_completion.h"
 #include "tools/gavtool/export_picture.h"
@@ -72,16 +73,19 @@ constexpr const char* kImportHelp =
     "shows it, centred in the area, and is scaled (an area filter when shrinking,\n"
     "bilinear when enlarging), made grey (Rec. 601 luma), laid over the\n"
     "background where it is transparent, and put on the eight grades, grade g\n"
-    "being grey 255 g / 7; each grey goes to the nearest grade.\n"
+    "being grey 255 g / 7. A 256 x 256 image is taken pixel for pixel into the\n"
+    "whole picture, and an image of grades' greys only is not dithered, so an\n"
+    "exported picture imports as it was.\n"
     "\n"
-    "  --area picture|shown     the 256 x 256 picture (default), or the 240 x 232\n"
-    "                           that gav shows and prints\n"
+    "  --area shown|all         the 240 x 232 that gav shows and prints (default),\n"
+    "                           or the whole 256 x 256 picture (also: picture)\n"
     "  --fill                   stretch the image over the whole area\n"
     "  --keep-aspect            keep the image's shape (the default)\n"
     "  --background G           the grade 0-7 around and under the image\n"
     "                           (default 7, white)\n"
-    "  --dither none|floyd-steinberg\n"
-    "                           error diffusion onto the grades (default none)\n"
+    "  --dither floyd-steinberg|none\n"
+    "                           error diffusion onto the grades (default), or\n"
+    "                           each grey to the nearest grade\n"
     "  --help                   this text\n";
 
 constexpr const char* kExportHelp =
@@ -236,9 +240,12 @@ CommandLine Parse(const std::vector<std::string>& words, std::span<const OptionR
 
 // The words of the options that name one of a few choices (the one word
 // table of gav's settings, wiring/linux/setting_words.h). --view's window:X,Y
-// is read beside its table; --dither fs is taken but not listed.
-constexpr WordTable<ImportArea, 2> kAreaWords{
-    {{{"picture", ImportArea::kPicture}, {"shown", ImportArea::kShown}}}, "picture or shown"};
+// is read beside its table; --dither fs and --area picture are taken but not
+// listed.
+constexpr WordTable<ImportArea, 3> kAreaWords{{{{"shown", ImportArea::kShown},
+                                                {"all", ImportArea::kPicture},
+                                                {"picture", ImportArea::kPicture}}},
+                                              "shown or all"};
 constexpr WordTable<Dither, 3> kDitherWords{{{{"none", Dither::kNone},
                                               {"floyd-steinberg", Dither::kFloydSteinberg},
                                               {"fs", Dither::kFloydSteinberg}}},
@@ -329,6 +336,8 @@ int Import(const CommandLine& line) {
   if (line.flags.contains("--fill")) options.aspect = Aspect::kStretch;
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
+  if (const std::string problem = PictureNameProblem(output); !problem.empty())
+    throw UsageError{problem};
   RefuseOutput(input, output);
   FileSource image(input);
   Picture picture;
@@ -462,6 +471,11 @@ int Thumbnail(const CommandLine& line) {
   const std::string& output = line.files[1];
   RefuseOutput(input, output);
   const Picture picture = ReadPicture(input);
+  // A file manager shows its own icon for an image when the thumbnailer
+  // fails, where a thumbnail of its bytes as a picture would be noise.
+  if (const ImageSignature* image = FindImageSignature(picture))
+    throw ToolError(InputName(input) + ": " + std::string(image->what) +
+                    ", not a .PIC picture: gavtool import converts it");
   WriteWholeFile(output, EncodeImage(ThumbnailImage(picture, size), ImageFormat::kPng));
   return kExitSuccess;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image_signatures.h"
 #include "platform/png/png_writer.h"
 #include "tools/gavtool/image_decoders.h"
 #include "tools/gavtool/tool_files.h"
@@ -62,36 +63,33 @@ std::vector<std::uint8_t> EncodePbm(const GreyImage& image) {
 
 // ---- recognising a format ------------------------------------------------
 
-// Bytes a file kind has at an offset.
-struct Mark {
-  std::size_t offset;
-  std::string_view bytes;
-};
-
-// A file kind by its first bytes and the decoder that reads it; the kinds
-// gavtool knows by name but does not read have none, and are named in the
-// error instead. The names of the rows with a decoder, in order, are the
-// formats gavtool says it reads.
-struct Signature {
-  Mark mark;
+// What gavtool does with each kind of the shared image signatures: the
+// decoder that reads it and the name its messages give it; a kind gavtool
+// knows but does not read has no decoder.
+struct KindDecoder {
+  ImageKind kind;
   std::string_view name;
   Decoder decode;
-  Mark also = {};  // a second mark the kind needs (none when empty)
 };
 
-using namespace std::string_view_literals;
+constexpr KindDecoder kKindDecoders[] = {
+    {ImageKind::kPng, "PNG", DecodePng},      {ImageKind::kJpeg, "JPEG", DecodeJpeg},
+    {ImageKind::kGif, "GIF", DecodeGif},      {ImageKind::kBmp, "BMP", DecodeBmp},
+    {ImageKind::kTiff, "TIFF", DecodeTiff},   {ImageKind::kWebp, "WebP", DecodeWebp},
+    {ImageKind::kPdf, "a PDF file", nullptr},
+};
+
+// The other file kinds by their first bytes, after the shared ones. The
+// names of the rows with a decoder, in order after the shared kinds', are
+// the formats gavtool says it reads.
+struct Signature {
+  ImageMark mark;
+  std::string_view name;
+  Decoder decode;
+};
+
 constexpr std::string_view kNetpbm = "netpbm (PBM, PGM, PPM, PAM)";
 constexpr Signature kSignatures[] = {
-    {{0, "\x89PNG\r\n\x1A\n"sv}, "PNG", DecodePng},
-    {{0, "\xFF\xD8\xFF"sv}, "JPEG", DecodeJpeg},
-    {{0, "GIF87a"sv}, "GIF", DecodeGif},
-    {{0, "GIF89a"sv}, "GIF", DecodeGif},
-    {{0, "BM"sv}, "BMP", DecodeBmp},
-    {{0, "II*\0"sv}, "TIFF", DecodeTiff},
-    {{0, "MM\0*"sv}, "TIFF", DecodeTiff},
-    {{0, "II+\0"sv}, "TIFF", DecodeTiff},
-    {{0, "MM\0+"sv}, "TIFF", DecodeTiff},
-    {{0, "RIFF"sv}, "WebP", DecodeWebp, {8, "WEBP"sv}},
     {{0, "P1"sv}, kNetpbm, DecodeNetpbm},
     {{0, "P2"sv}, kNetpbm, DecodeNetpbm},
     {{0, "P3"sv}, kNetpbm, DecodeNetpbm},
@@ -112,7 +110,7 @@ constexpr Signature kSignatures[] = {
     {{0, "gimp xcf"sv}, "a GIMP file", nullptr},
     {{0, "v/1\x01"sv}, "an OpenEXR file", nullptr},
     {{0, "\0\0\x01\0"sv}, "a Windows icon", nullptr},
-    {{0, "%PDF"sv}, "a PDF file", nullptr},
+    {{0, "%PDF"sv}, "a PDF file", nullptr},  // without the shared mark's dash
     {{0, "%!PS"sv}, "a PostScript file", nullptr},
     {{0, "<svg"sv}, "an SVG file", nullptr},
     {{0, "<?xml"sv}, "an XML (perhaps SVG) file", nullptr},
@@ -127,12 +125,16 @@ constexpr Signature kSignatures[] = {
 
 // Long enough for every mark.
 constexpr std::size_t kSignatureBytes = 16;
-
-constexpr bool Fits(const Mark& mark) {
-  return mark.offset + mark.bytes.size() <= kSignatureBytes;
-}
-static_assert(std::all_of(std::begin(kSignatures), std::end(kSignatures),
-                          [](const Signature& row) { return Fits(row.mark) && Fits(row.also); }));
+static_assert(kImageSignatureBytes <= kSignatureBytes);
+static_assert(std::all_of(std::begin(kSignatures), std::end(kSignatures), [](const Signature& row) {
+  return row.mark.offset + row.mark.bytes.size() <= kSignatureBytes;
+}));
+static_assert(std::all_of(std::begin(kImageSignatures), std::end(kImageSignatures),
+                          [](const ImageSignature& row) {
+                            return std::any_of(
+                                std::begin(kKindDecoders), std::end(kKindDecoders),
+                                [&row](const KindDecoder& kind) { return kind.kind == row.kind; });
+                          }));
 
 // "PNG, JPEG, ... and netpbm (...)".
 const std::string& ReadFormats() {
@@ -148,21 +150,19 @@ const std::string& ReadFormats() {
   return kList;
 }
 
-// An empty mark (a row's unused second one) is always held.
-bool Holds(std::span<const std::uint8_t> bytes, const Mark& mark) {
-  if (mark.bytes.empty()) return true;
-  return bytes.size() >= mark.offset + mark.bytes.size() &&
-         std::memcmp(bytes.data() + mark.offset, mark.bytes.data(), mark.bytes.size()) == 0;
+Decoder Chosen(std::string_view name, Decoder decode) {
+  if (decode != nullptr) return decode;
+  throw ToolError(std::string(name) + ", which gavtool does not read; it reads " + ReadFormats());
 }
 
 Decoder Recognise(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) throw ToolError("the file is empty");
-  for (const Signature& row : kSignatures) {
-    if (!Holds(bytes, row.mark) || !Holds(bytes, row.also)) continue;
-    if (row.decode != nullptr) return row.decode;
-    throw ToolError(std::string(row.name) + ", which gavtool does not read; it reads " +
-                    ReadFormats());
+  if (const ImageSignature* image = FindImageSignature(bytes)) {
+    for (const KindDecoder& kind : kKindDecoders)
+      if (kind.kind == image->kind) return Chosen(kind.name, kind.decode);
   }
+  for (const Signature& row : kSignatures)
+    if (HoldsMark(bytes, row.mark)) return Chosen(row.name, row.decode);
   throw ToolError("not an image in a format gavtool reads: " + ReadFormats());
 }
 
@@ -184,11 +184,15 @@ class SpanSource : public ByteSource {
 
 }  // namespace
 
+// Each name of a kind with a decoder once: the shared kinds', then the others'.
 std::vector<std::string_view> ReadFormatNames() {
   std::vector<std::string_view> names;
-  for (const Signature& row : kSignatures)
-    if (row.decode != nullptr && std::find(names.begin(), names.end(), row.name) == names.end())
-      names.push_back(row.name);
+  const auto add = [&names](std::string_view name, Decoder decode) {
+    if (decode != nullptr && std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  };
+  for (const KindDecoder& kind : kKindDecoders) add(kind.name, kind.decode);
+  for (const Signature& row : kSignatures) add(row.name, row.decode);
   return names;
 }
 

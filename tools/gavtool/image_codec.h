@@ -11,7 +11,8 @@
 // 0.299 R' + 0.587 G' + 0.114 B', on a scale of 0 (black) to 255 (white); a
 // grey input keeps its values as they are (JPEG's own Y is that luma). Where
 // an image is transparent, its grey is laid over the background grey by its
-// alpha. A PBM 1 bit is black.
+// alpha. A PBM 1 bit is black. A JPEG's Exif Orientation and a TIFF's
+// Orientation tag are followed: the rows reach the sink as the image is seen.
 //
 // Rows reach the sink one at a time, top first. PNG and netpbm are decoded
 // row by row as they are read, so an image far larger than memory would

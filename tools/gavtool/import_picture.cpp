@@ -16,9 +16,11 @@ class Resampler : public GreyRowSink {
   Resampler(const ImportOptions& options) : options_(options) {}
 
   void Begin(int width, int height) override {
-    const int area_width =
-        options_.area == ImportArea::kPicture ? kPictureColumns : kShownArea.columns;
-    const int area_height = options_.area == ImportArea::kPicture ? kPictureRows : kShownArea.rows;
+    // A whole picture's size is a picture's own pixels whatever the area.
+    const ImportArea area =
+        width == kPictureColumns && height == kPictureRows ? ImportArea::kPicture : options_.area;
+    const int area_width = area == ImportArea::kPicture ? kPictureColumns : kShownArea.columns;
+    const int area_height = area == ImportArea::kPicture ? kPictureRows : kShownArea.rows;
     output_width = area_width;
     output_height = area_height;
     // An image of the area's own size is a picture's pixels (an exported
@@ -120,6 +122,14 @@ std::uint8_t GreyOfGrade(int grade) {
 
 namespace {
 
+// Whether every grey is a grade's own grey: such an image (an exported
+// picture) has no error to diffuse and is put on the grades as it is.
+bool OnTheGrades(const std::vector<float>& grid) {
+  return std::all_of(grid.begin(), grid.end(), [](float grey) {
+    return grey == static_cast<float>(GreyOfGrade(GradeOfGrey(grey)));
+  });
+}
+
 // The scaled grid on the grades, dithered or not, inside the background.
 Picture Gradation(Resampler& resampler, const ImportOptions& options) {
   Picture picture;
@@ -128,12 +138,13 @@ Picture Gradation(Resampler& resampler, const ImportOptions& options) {
   const int width = resampler.output_width;
   const int height = resampler.output_height;
   std::vector<float>& grid = resampler.grid;
+  const bool diffuse = options.dither == Dither::kFloydSteinberg && !OnTheGrades(grid);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const float grey = grid[static_cast<std::size_t>(y) * width + x];
       const int grade = GradeOfGrey(grey);
       SetGrade(picture, resampler.left + x, resampler.top + y, grade);
-      if (options.dither != Dither::kFloydSteinberg) continue;
+      if (!diffuse) continue;
       const float error = grey - static_cast<float>(grade) * 255.0F / 7.0F;
       const auto spread = [&](int dx, int dy, float share) {
         const int nx = x + dx;

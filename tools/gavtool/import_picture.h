@@ -4,17 +4,21 @@
 // (box) filter where the axis shrinks, bilinear interpolation where it
 // grows, and an untouched copy where the size already matches. Grey values
 // then go to the nearest grade, grade g standing for grey 255 g / 7, either
-// pixel by pixel or with Floyd-Steinberg error diffusion (left to right,
-// top to bottom). Every nibble's fourth bit is clear.
+// with Floyd-Steinberg error diffusion (left to right, top to bottom; the
+// default, so a smooth sky does not fall into bands) or pixel by pixel. An
+// image whose greys are all grades' own greys is put on the grades as it
+// is, dithered or not. Every nibble's fourth bit is clear.
 //
-// By default the image keeps its shape: it is fitted into the area as it
+// The area is by default the 240 x 232 pixels gav shows and prints, so
+// nothing of the image is cut off; the whole 256 x 256 picture may be
+// chosen instead. By default the image keeps its shape: it is fitted into the area as it
 // will look on the monitor, where a picture pixel is 58/45 times as wide as
 // it is high, and centred; the rest of the area and everything outside it
 // take the background grade (white unless chosen), as do the image's
 // transparent parts, laid over it. Filling stretches the image over the
-// whole area. An image of exactly the area's size (256 x 256, or 240 x 232
-// for the shown area) is taken pixel for pixel either way: it is a picture's
-// own pixels, as export writes them.
+// whole area. An image of exactly 256 x 256 is a whole picture's own pixels,
+// as export writes them, and is taken pixel for pixel whatever the area; one
+// of 240 x 232 is taken pixel for pixel into the shown area.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +41,8 @@ enum class Aspect { kStretch, kKeep };
 inline constexpr int kWhiteGrade = 7;
 
 struct ImportOptions {
-  ImportArea area = ImportArea::kPicture;
-  Dither dither = Dither::kNone;
+  ImportArea area = ImportArea::kShown;
+  Dither dither = Dither::kFloydSteinberg;
   Aspect aspect = Aspect::kKeep;
   int background = kWhiteGrade;  // grade 0..7
 };

@@ -13,6 +13,10 @@
 // TurboJPEG takes the file whole, so the file is first read marker by
 // marker, as the decoder will read it, up to the end of the image (EOI):
 // bytes after it are never read, however many follow in a pipe.
+//
+// A photo whose Exif block gives an Orientation other than 1 (a phone held
+// upright) is turned as it says before it is scaled; the reduction then
+// keeps the least size on the sides as seen.
 #include <turbojpeg.h>
 
 #include <memory>
@@ -20,7 +24,9 @@
 #include <utility>
 #include <vector>
 
+#include "tools/gavtool/exif_orientation.h"
 #include "tools/gavtool/image_decoders.h"
+#include "tools/gavtool/oriented_rows.h"
 
 namespace gav::tool {
 namespace {
@@ -159,9 +165,16 @@ class JpegBytes {
 
 }  // namespace
 
-void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+void DecodeJpeg(ByteReader& in, GreyRowSink& seen, const DecodeOptions& options) {
   const std::vector<std::uint8_t> whole = JpegBytes(in).Read();
   const std::span<const std::uint8_t> bytes(whole);
+  const int orientation = JpegExifOrientation(bytes);
+  OrientedRows sink(seen, orientation);
+  DecodeOptions stored_sides = options;
+  if (SwapsSides(orientation)) {
+    stored_sides.least_width = options.least_height;
+    stored_sides.least_height = options.least_width;
+  }
   const Handle handle(tjInitDecompress());
   if (handle == nullptr) Fail(nullptr);
   int width = 0;
@@ -172,7 +185,7 @@ void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options)
                           &width, &height, &subsampling, &colorspace) != 0)
     Fail(handle.get());
   CheckImageSize("JPEG", width, height, Holding::kByRows);
-  const tjscalingfactor factor = Reduction(width, height, options);
+  const tjscalingfactor factor = Reduction(width, height, stored_sides);
   const int scaled_width = TJSCALED(width, factor);
   const int scaled_height = TJSCALED(height, factor);
   CheckImageSize("JPEG", scaled_width, scaled_height, Holding::kWhole);
@@ -201,6 +214,7 @@ void DecodeJpeg(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options)
     }
     sink.Row(grey);
   }
+  sink.Finish();
 }
 
 }  // namespace gav::tool

@@ -4,7 +4,8 @@
 // netpbm (P5), .pbm one-bit netpbm (P4). A name without an extension, and
 // "-", take --format or PNG. Any other extension (a.jpg) is refused, and so
 // is --format against the extension: a file never holds another format than
-// its name says.
+// its name says. The other way round, a picture is never written under an
+// image's name.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,12 @@ struct FormatChoice {
 // `format_option` is --format's value, if given ("png", "pgm" or "pbm").
 FormatChoice FormatForName(const std::string& path,
                            const std::optional<std::string>& format_option);
+
+// The problem with writing a .PIC picture under `path`, empty when there is
+// none: a name with an image's extension (out.jpg, out.png) would make the
+// picture pass for an image. Any other name, with or without an extension,
+// is the user's to choose.
+std::string PictureNameProblem(const std::string& path);
 
 // Page `page` of a multi-page output: "p.png" becomes "p-2.png", "p" "p-2".
 std::string PageFileName(const std::string& path, int page);

@@ -1,12 +1,18 @@
 #include "tools/gavtool/preview_pages.h"
 
+#include <span>
+#include <string>
+
+#include "platform/image_signatures.h"
+#include "tools/gavtool/byte_reader.h"
+
 namespace gav::tool {
 namespace {
 
 // The printer reads the file through this; a failure names the file.
 class FileStream : public paper::StreamSource {
  public:
-  FileStream(FileSource& file, std::string name) : file_(file), name_(std::move(name)) {}
+  FileStream(ByteReader& file, std::string name) : file_(file), name_(std::move(name)) {}
   std::size_t Read(std::uint8_t* out, std::size_t count) override {
     try {
       return file_.Read(out, count);
@@ -15,8 +21,21 @@ class FileStream : public paper::StreamSource {
     }
   }
 
+  // An image handed over for a printer stream would print pages of noise.
+  void RefuseImage() {
+    std::span<const std::uint8_t> start;
+    try {
+      start = file_.Ahead(kImageSignatureBytes);
+    } catch (const ToolError& error) {
+      throw ToolError(name_ + ": " + error.what());
+    }
+    if (const ImageSignature* image = FindImageSignature(start))
+      throw ToolError(name_ + ": " + std::string(image->what) +
+                      ", not a printer stream: preview reads what gavtool print writes");
+  }
+
  private:
-  FileSource& file_;
+  ByteReader& file_;
   std::string name_;
 };
 
@@ -41,7 +60,9 @@ class EncodedPages : public paper::SheetSink {
 
 PreviewedPages PreviewFile(const std::string& path, int dpi, int only_page, ImageFormat format) {
   FileSource file(path);  // its errors name the file
-  FileStream stream(file, path == kStandardStream ? "standard input" : path);
+  ByteReader reader(file);
+  FileStream stream(reader, path == kStandardStream ? "standard input" : path);
+  stream.RefuseImage();
   PreviewedPages previewed;
   EncodedPages pages(format, previewed.encoded);
   previewed.printed = paper::PreviewSheets(stream, dpi, paper::SheetChoice{only_page}, pages);

@@ -12,6 +12,11 @@
 // unassociated alpha itself), so a pixel's grey is its luma plus the
 // background's share of what it lets through. libtiff's messages go to a
 // handler of ours, never to the terminal; the last error names the problem.
+//
+// The Orientation tag is followed: libtiff's reader mirrors the rows of 1 to
+// 4 itself, band by band; an image of 5 to 8 (its sides swapped) is read as
+// stored and turned whole (oriented_rows.h), so it may hold no more than
+// kMaxWholePixels.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "tools/gavtool/image_decoders.h"
+#include "tools/gavtool/oriented_rows.h"
 
 namespace gav::tool {
 namespace {
@@ -121,7 +127,7 @@ int UnitRows(TIFF* tiff, int width, int height) {
 
 }  // namespace
 
-void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options) {
+void DecodeTiff(ByteReader& in, GreyRowSink& seen, const DecodeOptions& options) {
   const std::vector<std::uint8_t> whole = in.ReadToEnd();
   const std::span<const std::uint8_t> bytes(whole);
   TIFFSetErrorHandler(nullptr);
@@ -147,7 +153,12 @@ void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options)
   const int width = static_cast<int>(std::min<std::uint32_t>(image.width, kMaxImageSide + 1));
   const int height = static_cast<int>(std::min<std::uint32_t>(image.height, kMaxImageSide + 1));
   CheckImageSize("TIFF", width, height, Holding::kByRows);
-  image.req_orientation = ORIENTATION_TOPLEFT;
+  // libtiff mirrors but never swaps the sides: an image that swaps them is
+  // asked for as stored (no mirroring) and turned here.
+  const bool turned_here = SwapsSides(image.orientation);
+  if (turned_here) CheckImageSize("TIFF", width, height, Holding::kWhole);
+  image.req_orientation = turned_here ? image.orientation : ORIENTATION_TOPLEFT;
+  OrientedRows sink(seen, turned_here ? image.orientation : 1);
   const int unit = UnitRows(tiff.get(), width, height);
   const int band = unit * static_cast<int>(std::max<long long>(1, kBandPixels / width / unit));
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * band);
@@ -156,9 +167,8 @@ void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options)
   // libtiff counts row_offset in the file's rows, and turns each band of an
   // image stored bottom first over on its own: such an image's bands are
   // read from the file's last.
-  const bool bottom_first =
-      image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
-      image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
+  const bool bottom_first = !turned_here && (image.orientation == ORIENTATION_BOTLEFT ||
+                                             image.orientation == ORIENTATION_BOTRIGHT);
   const int bands = (height + band - 1) / band;
   for (int index = 0; index < bands; ++index) {
     const int first = (bottom_first ? bands - 1 - index : index) * band;
@@ -180,6 +190,7 @@ void DecodeTiff(ByteReader& in, GreyRowSink& sink, const DecodeOptions& options)
       sink.Row(grey);
     }
   }
+  sink.Finish();
 }
 
 }  // namespace gav::tool

@@ -16,6 +16,7 @@
 #include "wiring/linux/console_chain.h"
 #include "wiring/linux/display_choice.h"
 #include "wiring/linux/driver_search.h"
+#include "wiring/linux/image_file_notice.h"
 #include "wiring/linux/key_queue.h"
 #include "wiring/linux/notice_board.h"
 #include "wiring/linux/picture_folder.h"
@@ -72,8 +73,8 @@ class Bundle : public LinuxDevices {
   }
 
   Devices All() override {
-    return Devices{recent_key_, *console_, *display_,       files_,  directory_,
-                   *printer_,   *speaker_, *report_output_, memory_, driver_files_};
+    return Devices{recent_key_, *console_, *display_,       picture_files_, directory_,
+                   *printer_,   *speaker_, *report_output_, memory_,        driver_files_};
   }
 
   // A hard-copy key that finds no printer sounds the alert while gav runs
@@ -123,6 +124,8 @@ class Bundle : public LinuxDevices {
   std::unique_ptr<Display> display_;
   std::unique_ptr<Speaker> speaker_;
   PosixFileSystem files_;
+  // What the core loads passes here; the driver files are read past it.
+  ImageNoticeFiles picture_files_{files_, notices_};
   PosixDirectorySearch directory_;
   std::unique_ptr<PrinterPort> printer_;
   DescriptorOutput standard_output_;
