@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/build_features.h"
 #include "tests/support/gav_visit.h"
 #include "tests/support/pty_session.h"
 
@@ -33,14 +34,46 @@ enum class Program { kGav, kGavtool };
 // that shows nothing, by a break once it has had time to choose its devices.
 enum class RunEnd { kByItself, kAfterFirstFrame, kByBreak };
 
-struct LoadCase {
-  const char* name;
+// One program started on a pseudo-terminal in a visit's folder.
+struct ProgramRun {
   Program program;
   std::vector<std::string> arguments;
   Settings settings;
   RunEnd end;
+};
+
+struct LoadCase {
+  const char* name;
+  ProgramRun run;
   std::vector<std::string> loaded;  // of kLargeBackEnds; every other one stays out
 };
+
+// Runs `run` in `visit` with `programs` standing for gav and gavtool, and
+// ends it as its case says; true when it ended so.
+bool RunToItsEnd(GavVisit& visit, const ProgramRun& run, const Settings& more, const fs::path& gav,
+                 const fs::path& gavtool, bool capture_stderr = false) {
+  Settings settings = run.settings;
+  settings.insert(settings.end(), more.begin(), more.end());
+  PtyOptions options = visit.Options(run.arguments, settings);
+  options.argv.front() = (run.program == Program::kGav ? gav : gavtool).string();
+  options.capture_stderr = capture_stderr;
+  PtySession& session = visit.Start(options);
+  switch (run.end) {
+    case RunEnd::kAfterFirstFrame:
+      if (!visit.WaitForFrame(1)) return false;
+      visit.Stop();
+      return true;
+    case RunEnd::kByBreak:
+      session.Pump(500ms);
+      session.Send("\x03");
+      break;
+    case RunEnd::kByItself:
+      break;
+  }
+  return session.WaitExit(20s).has_value();
+}
+
+const fs::path kBuiltGavtool = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool";
 
 std::string Picture() {
   return std::string(GAV_SOURCE_DIR) + "/samples/SCENE.PIC";
@@ -51,42 +84,43 @@ std::vector<LoadCase> Cases() {
   const Settings recording = {{"GAV_DISPLAY", "record:frames"}};
   // No server at all: the queue is asked, and the loader's trace is what counts.
   const Settings no_cups_server = {{"CUPS_SERVER", "/nonexistent/gav-no-cupsd.sock"}};
-  return {
-      {"GavVersion", Program::kGav, {"--version"}, {}, RunEnd::kByItself, {}},
-      {"GavHelp", Program::kGav, {"--help"}, {}, RunEnd::kByItself, {}},
-      {"GavShowingNothing", Program::kGav, {Picture()}, {}, RunEnd::kByBreak, {}},
-      {"GavRecording", Program::kGav, {Picture()}, recording, RunEnd::kAfterFirstFrame, {}},
+  std::vector<LoadCase> cases = {
+      {"GavVersion", {Program::kGav, {"--version"}, {}, RunEnd::kByItself}, {}},
+      {"GavHelp", {Program::kGav, {"--help"}, {}, RunEnd::kByItself}, {}},
+      {"GavShowingNothing", {Program::kGav, {Picture()}, {}, RunEnd::kByBreak}, {}},
+      {"GavRecording", {Program::kGav, {Picture()}, recording, RunEnd::kAfterFirstFrame}, {}},
       {"GavRecordingWithWavSound",
-       Program::kGav,
-       {Picture()},
-       {{"GAV_DISPLAY", "record:frames"}, {"GAV_SPEAKER", "wav:out.wav"}},
-       RunEnd::kAfterFirstFrame,
+       {Program::kGav,
+        {Picture()},
+        {{"GAV_DISPLAY", "record:frames"}, {"GAV_SPEAKER", "wav:out.wav"}},
+        RunEnd::kAfterFirstFrame},
        {}},
       {"GavtoolExport",
-       Program::kGavtool,
-       {"export", Picture(), "out.png"},
-       {},
-       RunEnd::kByItself,
+       {Program::kGavtool, {"export", Picture(), "out.png"}, {}, RunEnd::kByItself},
        {}},
       {"GavtoolThumbnail",
-       Program::kGavtool,
-       {"thumbnail", Picture(), "small.png"},
-       {},
-       RunEnd::kByItself,
+       {Program::kGavtool, {"thumbnail", Picture(), "small.png"}, {}, RunEnd::kByItself},
        {}},
       {"GavtoolPrintToFile",
-       Program::kGavtool,
-       {"print", "--mode", "1", "-o", "out.prn", Picture()},
-       {},
-       RunEnd::kByItself,
+       {Program::kGavtool,
+        {"print", "--mode", "1", "-o", "out.prn", Picture()},
+        {},
+        RunEnd::kByItself},
        {}},
       {"GavtoolPrintToQueue",
-       Program::kGavtool,
-       {"print", "--mode", "1", "--printer", "cups:nowhere", Picture()},
-       no_cups_server,
-       RunEnd::kByItself,
+       {Program::kGavtool,
+        {"print", "--mode", "1", "--printer", "cups:nowhere", Picture()},
+        no_cups_server,
+        RunEnd::kByItself},
        {"libcups.so.", "cups.so"}},
   };
+  // The terminal named: its graphics come in, and nothing of the window.
+  if (kBuiltWithTerminalGraphics) {
+    cases.push_back({"GavTerminalGraphics",
+                     {Program::kGav, {Picture()}, {{"GAV_DISPLAY", "terminal"}}, RunEnd::kByBreak},
+                     {"libchafa.so", "libsixel.so", "terminal_graphics.so"}});
+  }
+  return cases;
 }
 
 // The file names of every object the loader mapped, from its trace files.
@@ -117,27 +151,13 @@ TEST(LoadedLibraries, ALargeBackEndComesOnlyWhenChosen) {
   for (const LoadCase& row : Cases()) {
     SCOPED_TRACE(row.name);
     GavVisit visit(std::string("gav-loaded-") + row.name);
-    Settings settings = row.settings;
-    settings.push_back({"LD_DEBUG", "libs"});
-    settings.push_back({"LD_DEBUG_OUTPUT", (visit / "ld-trace").string()});
-    PtyOptions options = visit.Options(row.arguments, settings);
-    if (row.program == Program::kGavtool) {
-      options.argv.front() = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool";
-    }
-    PtySession& session = visit.Start(options);
-    if (row.end == RunEnd::kAfterFirstFrame) {
-      ASSERT_TRUE(visit.WaitForFrame(1)) << session.Output();
-      visit.Stop();
-    } else if (row.end == RunEnd::kByBreak) {
-      session.Pump(500ms);
-      session.Send("\x03");
-      ASSERT_TRUE(session.WaitExit(20s).has_value()) << session.Output();
-    } else {
-      ASSERT_TRUE(session.WaitExit(20s).has_value()) << session.Output();
-    }
+    const Settings tracing = {{"LD_DEBUG", "libs"},
+                              {"LD_DEBUG_OUTPUT", (visit / "ld-trace").string()}};
+    ASSERT_TRUE(RunToItsEnd(visit, row.run, tracing, GavPath(), kBuiltGavtool))
+        << visit.Session().Output();
     const std::set<std::string> mapped = MappedObjects(visit.Folder().Path());
     // The trace is there: the C library is mapped in every run.
-    ASSERT_TRUE(AnyStartsWith(mapped, "libc.so.")) << session.Output();
+    ASSERT_TRUE(AnyStartsWith(mapped, "libc.so.")) << visit.Session().Output();
     for (const std::string& library : kLargeBackEnds) {
       const bool expected =
           std::find(row.loaded.begin(), row.loaded.end(), library) != row.loaded.end();
@@ -148,10 +168,7 @@ TEST(LoadedLibraries, ALargeBackEndComesOnlyWhenChosen) {
 
 struct MissingModuleCase {
   const char* name;
-  Program program;
-  std::vector<std::string> arguments;
-  Settings settings;
-  RunEnd end;
+  ProgramRun run;
   const char* line;  // on standard error
 };
 
@@ -160,22 +177,19 @@ struct MissingModuleCase {
 TEST(LoadedLibraries, WithoutItsModuleABackEndCannotBeHad) {
   const MissingModuleCase cases[] = {
       {"NamedWindow",
-       Program::kGav,
-       {Picture()},
-       {{"GAV_DISPLAY", "window"}, {"DISPLAY", ":0"}},
-       RunEnd::kByBreak,
+       {Program::kGav,
+        {Picture()},
+        {{"GAV_DISPLAY", "window"}, {"DISPLAY", ":0"}},
+        RunEnd::kByBreak},
        "GAV_DISPLAY=window: its module window.so cannot be loaded; using"},
       {"NamedTerminal",
-       Program::kGav,
-       {Picture()},
-       {{"GAV_DISPLAY", "terminal"}},
-       RunEnd::kByBreak,
+       {Program::kGav, {Picture()}, {{"GAV_DISPLAY", "terminal"}}, RunEnd::kByBreak},
        "GAV_DISPLAY=terminal: its module terminal_graphics.so cannot be loaded; using none"},
       {"Queue",
-       Program::kGavtool,
-       {"print", "--mode", "1", "--printer", "cups:", Picture()},
-       {},
-       RunEnd::kByItself,
+       {Program::kGavtool,
+        {"print", "--mode", "1", "--printer", "cups:", Picture()},
+        {},
+        RunEnd::kByItself},
        "the CUPS server cannot be reached"},
   };
   for (const MissingModuleCase& row : cases) {
@@ -185,16 +199,9 @@ TEST(LoadedLibraries, WithoutItsModuleABackEndCannotBeHad) {
     const fs::path gav = visit / "bin/gav";
     const fs::path gavtool = visit / "bin/gavtool";
     fs::copy_file(GavPath(), gav);
-    fs::copy_file(std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool", gavtool);
-    PtyOptions options = visit.Options(row.arguments, row.settings);
-    options.argv.front() = (row.program == Program::kGav ? gav : gavtool).string();
-    options.capture_stderr = true;
-    PtySession& session = visit.Start(options);
-    if (row.end == RunEnd::kByBreak) {
-      session.Pump(500ms);
-      session.Send("\x03");
-    }
-    ASSERT_TRUE(session.WaitExit(20s).has_value()) << session.Output();
+    fs::copy_file(kBuiltGavtool, gavtool);
+    ASSERT_TRUE(RunToItsEnd(visit, row.run, {}, gav, gavtool, true)) << visit.Session().Output();
+    const PtySession& session = visit.Session();
     EXPECT_NE(session.Stderr().find(row.line), std::string::npos) << session.Stderr();
   }
 }
