@@ -118,7 +118,10 @@ void WavSpeaker::Lose(int error_number, std::uint64_t samples_tried) {
     data_samples_ = std::max(data_samples_, std::min(held, samples_tried));
   }
   const off_t kept = header_held_ ? static_cast<off_t>(kHeaderBytes + 2 * data_samples_) : 0;
-  static_cast<void>(::ftruncate(descriptor_, kept));
+  // Held, not cast away: with _FORTIFY_SOURCE GCC refuses a void cast of a
+  // warn_unused_result call. A truncation that fails leaves the file longer,
+  // and the line below says the recording ends there all the same.
+  [[maybe_unused]] const int truncated = ::ftruncate(descriptor_, kept);
   if (first && fault_)
     fault_("cannot write the recording " + path_ + ": " + std::strerror(error_number) +
            "; it ends there");

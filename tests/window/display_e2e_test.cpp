@@ -490,8 +490,11 @@ TEST_P(ShrunkWindowTest, ShowsThePageAveragedWhereAnAxisShrinks) {
       for (const auto& [x, y, grey] : row.pixels) {
         const int shown = static_cast<int>(std::lround(shot->At(x, y) * 255));
         if (shown != grey) {
-          verdict += "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                     std::to_string(shown) + ", not " + std::to_string(grey) + "; ";
+          // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict)
+          // in "(" + std::string&& when optimising.
+          verdict.append("(").append(std::to_string(x)).append(", ").append(std::to_string(y));
+          verdict.append(") is ").append(std::to_string(shown));
+          verdict.append(", not ").append(std::to_string(grey)).append("; ");
         }
       }
     }

@@ -175,24 +175,32 @@ struct MissingModuleCase {
 // A copy of the programs outside the build tree finds no module: the back
 // end is one that cannot be had, with the fallback and the line of one.
 TEST(LoadedLibraries, WithoutItsModuleABackEndCannotBeHad) {
-  const MissingModuleCase cases[] = {
-      {"NamedWindow",
-       {Program::kGav,
-        {Picture()},
-        {{"GAV_DISPLAY", "window"}, {"DISPLAY", ":0"}},
-        RunEnd::kByBreak},
-       "GAV_DISPLAY=window: its module window.so cannot be loaded; using"},
-      {"NamedTerminal",
-       {Program::kGav, {Picture()}, {{"GAV_DISPLAY", "terminal"}}, RunEnd::kByBreak},
-       "GAV_DISPLAY=terminal: its module terminal_graphics.so cannot be loaded; using none"},
-      {"Queue",
-       {Program::kGavtool,
-        {"print", "--mode", "1", "--printer", "cups:", Picture()},
-        {},
-        RunEnd::kByItself},
-       "the CUPS server cannot be reached"},
+  struct Row {
+    bool built;  // a build without the back end has another line
+    MissingModuleCase missing;
   };
-  for (const MissingModuleCase& row : cases) {
+  const Row rows[] = {
+      {kBuiltWithWindow,
+       {"NamedWindow",
+        {Program::kGav,
+         {Picture()},
+         {{"GAV_DISPLAY", "window"}, {"DISPLAY", ":0"}},
+         RunEnd::kByBreak},
+        "GAV_DISPLAY=window: its module window.so cannot be loaded; using"}},
+      {kBuiltWithTerminalGraphics,
+       {"NamedTerminal",
+        {Program::kGav, {Picture()}, {{"GAV_DISPLAY", "terminal"}}, RunEnd::kByBreak},
+        "GAV_DISPLAY=terminal: its module terminal_graphics.so cannot be loaded; using none"}},
+      {true,
+       {"Queue",
+        {Program::kGavtool,
+         {"print", "--mode", "1", "--printer", "cups:", Picture()},
+         {},
+         RunEnd::kByItself},
+        "the CUPS server cannot be reached"}},
+  };
+  for (const auto& [built, row] : rows) {
+    if (!built) continue;
     SCOPED_TRACE(row.name);
     GavVisit visit(std::string("gav-no-module-") + row.name);
     fs::create_directory(visit / "bin");

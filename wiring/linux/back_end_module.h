@@ -7,7 +7,7 @@
 // point, gav_NAME_module; the table's type lives in the back end's folder
 // (NAME_module.h). The modules are searched for in the installed module
 // folder beside the executable (GAV_MODULE_FOLDER from the executable's
-// folder, ../lib/gav under the install prefix) and, for an executable that
+// folder, ../libexec/gav under the install prefix) and, for an executable that
 // runs from the build tree, in the build tree's module folder. A module is
 // opened once and stays loaded: what it made lives until the run ends.
 //
