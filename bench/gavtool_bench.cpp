@@ -229,9 +229,5 @@ BENCHMARK(PreviewPagesAgainstOne)->UseManualTime()->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(Folder());
-  return 0;
+  return gav::bench::RunBenchmarks(argc, argv, Folder());
 }

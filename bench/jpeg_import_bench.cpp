@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/jpeg_file.h"
 #include "bench/program_runs.h"
 
 namespace {
@@ -57,17 +58,8 @@ const std::filesystem::path& Photo() {
             std::clamp((x + y) * 128 / (width + height) + 64 + noise, 0, 255));
       }
     }
-    tjhandle handle = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
     const std::filesystem::path file = Folder() / "photo.jpg";
-    if (tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90,
-                    0) == 0) {
-      std::ofstream out(file, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(size));
-    }
-    tjFree(jpeg);
-    tjDestroy(handle);
+    gav::bench::WriteJpeg(file, rgb, width, height, TJPF_RGB, TJSAMP_420);
     return file;
   }();
   return path;
@@ -126,9 +118,5 @@ BENCHMARK(ImportJpegPhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(Folder());
-  return 0;
+  return gav::bench::RunBenchmarks(argc, argv, Folder());
 }

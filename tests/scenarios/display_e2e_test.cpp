@@ -309,7 +309,7 @@ TEST_F(DisplayVisit, GarbageAnswerFallsBackToSymbols) {
   ASSERT_TRUE(session.WaitFor(kSymbolsStart, 3s)) << Printable(session.Output());
   EXPECT_EQ(session.Output().find(kSixelStart), std::string::npos);
   session.Send("\033");
-  ASSERT_TRUE(session.WaitFor(kMenu));
+  ASSERT_TRUE(session.WaitFor(kMenu)) << Printable(session.Output());
   session.Send("q");
   ExpectExit(0);
 }

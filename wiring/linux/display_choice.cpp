@@ -9,20 +9,41 @@
 #include "platform/headless/record_display.h"
 #include "platform/png/png_writer.h"
 #include "platform/terminal/terminal.h"
+#include "wiring/linux/back_end_module.h"
 #include "wiring/linux/display_chain.h"
 #include "wiring/linux/key_queue.h"
 #include "wiring/linux/notice_board.h"
 #if GAV_HAVE_TERMINAL_GRAPHICS
-#include "platform/terminal/graphics/symbol_frames.h"
-#include "platform/terminal/graphics/terminal_display.h"
-#include "platform/terminal/graphics/terminal_environment.h"
+#include "platform/terminal/graphics/terminal_graphics_module.h"
 #endif
 #if GAV_HAVE_WINDOW
-#include "platform/window/window_console.h"
-#include "platform/window/window_display.h"
+#include "platform/window/window_module.h"
 #endif
 
 namespace gav {
+
+#if GAV_HAVE_WINDOW || GAV_HAVE_TERMINAL_GRAPHICS
+namespace {
+
+// A display whose module (or its library) cannot be loaded is one that
+// cannot be had: it fails to open, and the next one down the list stands in.
+class UnloadableDisplay : public Display {
+ public:
+  explicit UnloadableDisplay(std::string module) : module_(std::move(module)) {}
+
+  void Open() override {
+    throw DisplayUnavailable{"its module " + module_ + ".so cannot be loaded"};
+  }
+  void Present(const HerculesPage&) override {}
+  void Close() override {}
+  void SetTitle(std::string_view) override {}
+
+ private:
+  std::string module_;
+};
+
+}  // namespace
+#endif
 
 bool WindowIsTheDisplay(const Settings& settings, const Desktop& desktop,
                         TerminalImages terminal_images) {
@@ -64,17 +85,23 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
   TerminalImages terminal_images = TerminalImages::kNone;
 #if GAV_HAVE_TERMINAL_GRAPHICS
   if (terminal != nullptr) {
-    // The terminal's own variables (TERM, COLORTERM, TMUX, terminfo's
-    // folders), read here once: the terminal display reads no environment.
-    const Environment process = [](const char* name) { return std::getenv(name); };
-    auto made = std::make_unique<TerminalDisplay>(
-        *terminal, settings.terminal_graphics, ReadTerminalEnvironment(process),
-        DefaultPngEncoder(), SymbolStyle{settings.terminal_colors, settings.terminal_symbols});
-    // Only the automatic choice between window and terminal needs to know now.
-    if (settings.display == DisplayKind::kAuto && desktop.Present() &&
-        made->Ask() != TerminalGraphics::kSymbols)
-      terminal_images = TerminalImages::kOwn;
-    terminal_display = std::move(made);
+    // Without the module (or libsixel, libchafa) the terminal is a display
+    // that cannot be had, and the next one down the list stands in.
+    const auto* graphics = OpenModule<TerminalGraphicsModule>("terminal_graphics");
+    if (graphics == nullptr) {
+      terminal_display = std::make_unique<UnloadableDisplay>("terminal_graphics");
+    } else {
+      // The terminal's own variables (TERM, COLORTERM, TMUX, terminfo's
+      // folders), read here once: the terminal display reads no environment.
+      const Environment process = [](const char* name) { return std::getenv(name); };
+      terminal_display = graphics->make_display(
+          *terminal, settings.terminal_graphics, process, DefaultPngEncoder(),
+          SymbolStyle{settings.terminal_colors, settings.terminal_symbols});
+      // Only the automatic choice between window and terminal needs to know now.
+      if (settings.display == DisplayKind::kAuto && desktop.Present() &&
+          graphics->ask(*terminal_display) != TerminalGraphics::kSymbols)
+        terminal_images = TerminalImages::kOwn;
+    }
   }
 #endif
 #if GAV_HAVE_WINDOW
@@ -83,10 +110,17 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
   const bool window_is_console =
       window_console != nullptr && WindowIsTheConsole(settings, window_shows);
   if (window_is_console || window_shows) {
-    auto window = WindowDisplay::Create(
-        [&keyboard](KeySource* source) { keyboard.SetSecondSource(source); }, desktop);
-    if (window_is_console) *window_console = std::make_unique<WindowConsole>(*window);
-    choices.push_back({"window", std::move(window), window_named});
+    // Without the window's module (or SDL) the window is a display that
+    // cannot be had, and the next one down the list stands in.
+    const auto* window_module = OpenModule<WindowModule>("window");
+    choices.push_back(
+        {"window",
+         window_module == nullptr
+             ? std::make_unique<UnloadableDisplay>("window")
+             : window_module->make_window(
+                   [&keyboard](KeySource* source) { keyboard.SetSecondSource(source); }, desktop,
+                   window_is_console ? window_console : nullptr),
+         window_named});
   }
 #else
   (void)keyboard;
@@ -118,7 +152,12 @@ std::unique_ptr<Display> ChooseDisplay(const Settings& settings, const Desktop& 
 
 SymbolsCheck TerminalSymbolsCheck() {
 #if GAV_HAVE_TERMINAL_GRAPHICS
-  return CheckSymbols;
+  // The module is opened only for a value to read; without it no value can
+  // be shown, so none is refused.
+  return [](const std::string& selectors) -> std::string {
+    const auto* graphics = OpenModule<TerminalGraphicsModule>("terminal_graphics");
+    return graphics == nullptr ? std::string() : graphics->check_symbols(selectors);
+  };
 #else
   return nullptr;
 #endif

@@ -8,12 +8,6 @@ namespace gav {
 
 namespace {
 
-std::string FolderOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  return std::string(path.substr(0, slash == 0 ? 1 : slash));
-}
-
 std::string Joined(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (path.back() != '/') path += '/';
@@ -22,6 +16,12 @@ std::string Joined(std::string_view folder, std::string_view name) {
 }
 
 }  // namespace
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
 
 std::vector<std::string> DriverFolders(const std::optional<std::string>& driver_path,
                                        std::string_view executable) {

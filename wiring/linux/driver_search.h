@@ -27,6 +27,9 @@ namespace gav {
 std::vector<std::string> DriverFolders(const std::optional<std::string>& driver_path,
                                        std::string_view executable);
 
+// The folder of a path ("/" for a file at the root); empty without a slash.
+std::string FolderOf(std::string_view path);
+
 // The running program's path from /proc/self/exe; empty when it cannot be read.
 std::string ExecutablePath();
 

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "paper/rendered_page.h"
-#include "platform/cups/cups_printer.h"
+#include "platform/cups/cups_module.h"
 #include "platform/posix/file_printer.h"
+#include "wiring/linux/back_end_module.h"
 
 namespace gav {
 namespace {
@@ -53,10 +54,23 @@ MadePrinter MakePrinter(const PrinterSetting& setting) {
   options.format = setting.format;
   options.status = setting.status;
   options.renderer = paper::RenderPage;
-  auto queue = std::make_unique<CupsPrinter>(std::move(options));
-  const CupsPrinter* cups = queue.get();
-  return {std::move(queue), [cups] { return cups->LostData(); }, [cups] { return cups->Trouble(); },
-          [cups, name = *setting.queue] { return QueueTroubleWords(cups->Trouble(), name); }};
+  // Without the CUPS module (or libcups) the queue reads as one whose server
+  // cannot be reached: no printer, unless a fixed status byte says otherwise.
+  const CupsModule* cups = OpenModule<CupsModule>("cups");
+  if (cups == nullptr) {
+    // A copy sent while a fixed status byte says ready goes nowhere: lost.
+    const bool status_fixed = setting.status.has_value();
+    const auto trouble = [status_fixed] {
+      return status_fixed ? QueueTrouble::kNone : QueueTrouble::kNoServer;
+    };
+    return {std::make_unique<FilePrinter>(std::nullopt, setting.status), [] { return true; },
+            trouble,
+            [trouble, name = *setting.queue] { return QueueTroubleWords(trouble(), name); }};
+  }
+  CupsQueue queue = cups->open_queue(std::move(options));
+  std::function<QueueTrouble()> trouble = queue.trouble;
+  return {std::move(queue.port), std::move(queue.copy_lost), std::move(queue.trouble),
+          [trouble, name = *setting.queue] { return QueueTroubleWords(trouble(), name); }};
 }
 
 }  // namespace gav

@@ -11,7 +11,8 @@
 #include "platform/terminal/terminal.h"
 #include "wiring/linux/linux_devices.h"
 #if GAV_HAVE_SOUND
-#include "platform/sound/sdl_speaker.h"
+#include "platform/sound/sound_module.h"
+#include "wiring/linux/back_end_module.h"
 #endif
 
 namespace gav {
@@ -23,8 +24,9 @@ std::function<void()> BellOf(Terminal* terminal) {
   return [terminal] { terminal->WriteRaw("\a"); };
 }
 
-// The sound device is opened at the first tone, not at start-up: most runs
-// never sound the alert. Without a device the terminal bell stands in.
+// The sound device (and its module) is opened at the first tone, not at
+// start-up: most runs never sound the alert. Without a device or the module
+// the terminal bell stands in.
 class AutoSpeaker : public Speaker {
  public:
   explicit AutoSpeaker(Terminal* terminal) : terminal_(terminal) {}
@@ -39,7 +41,7 @@ class AutoSpeaker : public Speaker {
   Speaker& Chosen() {
     if (!chosen_) {
 #if GAV_HAVE_SOUND
-      chosen_ = SdlSpeaker::TryOpen();
+      if (const auto* sound = OpenModule<SoundModule>("sound")) chosen_ = sound->try_open();
 #endif
       if (!chosen_) chosen_ = std::make_unique<BellSpeaker>(BellOf(terminal_));
     }
