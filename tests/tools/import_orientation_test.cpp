@@ -8,6 +8,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,16 @@ std::vector<std::uint8_t> PlainJpeg() {
 std::vector<std::uint8_t> ExifSegment(bool big_endian,
                                       const std::vector<std::vector<std::uint8_t>>& entries,
                                       std::uint32_t directory = 8) {
-  const auto put16 = [big_endian](std::vector<std::uint8_t>& out, unsigned value) {
+  // Byte by byte: GCC 12's Release build misreads an insert of a braced
+  // list into a small vector as an overflow.
+  const auto put = [](std::vector<std::uint8_t>& out, std::initializer_list<unsigned> bytes) {
+    for (const unsigned byte : bytes) out.push_back(static_cast<std::uint8_t>(byte));
+  };
+  const auto put16 = [big_endian, &put](std::vector<std::uint8_t>& out, unsigned value) {
     if (big_endian)
-      out.insert(out.end(), {std::uint8_t(value >> 8), std::uint8_t(value)});
+      put(out, {(value >> 8) & 0xFF, value & 0xFF});
     else
-      out.insert(out.end(), {std::uint8_t(value), std::uint8_t(value >> 8)});
+      put(out, {value & 0xFF, (value >> 8) & 0xFF});
   };
   std::vector<std::uint8_t> tiff = big_endian ? Text("MM") : Text("II");
   put16(tiff, 42);
@@ -60,12 +66,13 @@ std::vector<std::uint8_t> ExifSegment(bool big_endian,
   put16(tiff, static_cast<unsigned>(entries.size()));
   for (const std::vector<std::uint8_t>& entry : entries)
     tiff.insert(tiff.end(), entry.begin(), entry.end());
-  tiff.insert(tiff.end(), {0, 0, 0, 0});
-  std::vector<std::uint8_t> segment = {0xFF, 0xE1};
+  put(tiff, {0, 0, 0, 0});
+  std::vector<std::uint8_t> segment;
+  put(segment, {0xFF, 0xE1});
   const std::size_t length = 2 + 6 + tiff.size();
-  segment.insert(segment.end(), {std::uint8_t(length >> 8), std::uint8_t(length)});
-  segment.insert(segment.end(), {'E', 'x', 'i', 'f', 0, 0});
-  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  put(segment, {static_cast<unsigned>(length >> 8) & 0xFF, static_cast<unsigned>(length) & 0xFF});
+  put(segment, {'E', 'x', 'i', 'f', 0, 0});
+  for (const std::uint8_t byte : tiff) segment.push_back(byte);
   return segment;
 }
 
@@ -160,7 +167,7 @@ TEST(ImportOrientation, TiffOrientationTagTurnsTheImage) {
   for (const Seen& row : kSeen) {
     SCOPED_TRACE("orientation " + std::to_string(row.orientation));
     const std::vector<std::uint8_t> tiff =
-        TiffWith(folder / ("o" + std::to_string(row.orientation) + ".tif"), row.orientation);
+        TiffWith(folder / (std::to_string(row.orientation) + "-turned.tif"), row.orientation);
     ASSERT_FALSE(tiff.empty());
     ExpectBlock(Imported(tiff), row.corner, row.sides_swapped);
   }
