@@ -442,17 +442,6 @@ test("?printer=none: F1 sounds the two 1500 Hz pulses through Web Audio and take
   await page.close();
 });
 
-test("a picture that is too short reports run-time error 100", async () => {
-  const short = join(work, "SHORT.PIC");
-  writeFileSync(short, Buffer.alloc(1000, 0x11));
-  const page = await Open("?open=");
-  await page.waitForFunction(() => typeof FS !== "undefined" && document.getElementById("run-state").textContent.startsWith("Pick"));
-  await page.setInputFiles("#open-files", short);
-  assert.equal(await AwaitExit(page), 100);
-  assert.match(await ConsoleText(page), /Runtime error 100 at /);
-  await page.close();
-});
-
 // The text mode's glyphs as the build generated them (tools/make_text_font.cpp
 // writes text_font_table.cpp beside gavtool's folder): 256 glyphs of 14 rows,
 // bit 7 the leftmost dot.
@@ -506,6 +495,22 @@ function CompareTextScreen(shown, rows, glyphs) {
   }
   return { compared, cursor };
 }
+
+test("a picture that is too short reports run-time error 100", async () => {
+  const short = join(work, "SHORT.PIC");
+  writeFileSync(short, Buffer.alloc(1000, 0x11));
+  const page = await Open("?open=");
+  await page.waitForFunction(() => typeof FS !== "undefined" && document.getElementById("run-state").textContent.startsWith("Pick"));
+  await page.setInputFiles("#open-files", short);
+  assert.equal(await AwaitExit(page), 100);
+  assert.match(await ConsoleText(page), /Runtime error 100 at /);
+  // The report is on the monitor too, in text mode.
+  await AwaitDrawn(page);
+  assert.equal(await page.$eval("#monitor", (m) => m.dataset.mode), "text");
+  const rows = (await ConsoleText(page)).split("\n");
+  assert.ok(CompareTextScreen(await MonitorDots(page), rows, GeneratedGlyphs()).compared >= 1900);
+  await page.close();
+});
 
 test("the generated glyph table holds the VGA letter A and a blank space", () => {
   const glyphs = GeneratedGlyphs();
