@@ -57,10 +57,12 @@ var GavMonitor = (function () {
   }
 
   return {
-    // A new run: the cursor's blink starts again with its first text.
+    // A new run starts in text mode, whatever the last one ended in (a break
+    // in graphics mode leaves its page), and its cursor blinks from its first text.
     newRun() {
       epoch = null;
       textImages = null;
+      this.showText();
     },
     showGraphics() {
       graphics = true;
