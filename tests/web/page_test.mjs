@@ -557,3 +557,27 @@ test("the file menu in text mode: its cells, and the cursor's underline blinking
   assert.equal(await Frames(page), frames, "text mode presents no frame");
   await page.close();
 });
+
+test("a line-drawing byte's ninth dot column repeats its eighth, another byte's stays dark", async () => {
+  const glyphs = GeneratedGlyphs();
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  await page.keyboard.press("a");
+  // U+2500 is the code page's C4h, U+00E9 its 82h.
+  for (const key of ["\u2500", "\u00e9"]) {
+    await page.evaluate((k) => document.dispatchEvent(new KeyboardEvent("keydown", { key: k })), key);
+  }
+  await page.waitForFunction(() => document.getElementById("console-text").textContent.includes("\u2500\u00e9"));
+  await AwaitDrawn(page);
+  const rows = (await ConsoleText(page)).split("\n");
+  const row = rows.findIndex((text) => text.includes("\u2500\u00e9"));
+  const column = [...rows[row].slice(0, rows[row].indexOf("\u2500\u00e9"))].length;
+  const shown = await MonitorDots(page);
+  const Bits = (byte) => byte.toString(2).padStart(8, "0");
+  assert.deepEqual(ShownCell(shown, row, column), glyphs[0xc4].map((dots) => Bits(dots) + Bits(dots)[7]));
+  assert.deepEqual(ShownCell(shown, row, column + 1), glyphs[0x82].map((dots) => Bits(dots) + "0"));
+  assert.ok(glyphs[0xc4].some((dots) => (dots & 1) === 1), "the line reaches the eighth column");
+  await page.close();
+});
