@@ -238,17 +238,23 @@ test("the file menu lists the page's folder, a dropped picture with the samples,
   await page.close();
 });
 
+// From the viewing: Esc, then A (Another file), then each key's character as
+// a keydown of that key alone, as a keyboard of another layout sends it.
+async function TypeAnotherFile(page, keys) {
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  await page.keyboard.press("a");
+  for (const key of keys) {
+    await page.evaluate((k) => document.dispatchEvent(new KeyboardEvent("keydown", { key: k })), key);
+  }
+}
+
 test("a typed character outside ASCII reaches the line input as its UTF-8 bytes", async () => {
   const page = await Open();
   await AwaitFrames(page, 1);
   // Found only if the typed name's bytes are the UTF-8 of the file's name.
   await DropFile(page, "é画.PIC", readFileSync(join(samples, "RAMP.PIC")));
-  await page.keyboard.press("Escape");
-  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
-  await page.keyboard.press("a");
-  for (const key of ["é", "画"]) {
-    await page.evaluate((k) => document.dispatchEvent(new KeyboardEvent("keydown", { key: k })), key);
-  }
+  await TypeAnotherFile(page, ["é", "画"]);
   // The text mode shows a character as its code page 437 glyph, "?" where the page lacks one.
   await page.waitForFunction(() => document.getElementById("console-text").textContent.includes("é?"));
   await page.keyboard.type(".PIC");
@@ -562,13 +568,8 @@ test("a line-drawing byte's ninth dot column repeats its eighth, another byte's 
   const glyphs = GeneratedGlyphs();
   const page = await Open();
   await AwaitFrames(page, 1);
-  await page.keyboard.press("Escape");
-  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
-  await page.keyboard.press("a");
   // U+2500 is the code page's C4h, U+00E9 its 82h.
-  for (const key of ["\u2500", "\u00e9"]) {
-    await page.evaluate((k) => document.dispatchEvent(new KeyboardEvent("keydown", { key: k })), key);
-  }
+  await TypeAnotherFile(page, ["\u2500", "\u00e9"]);
   await page.waitForFunction(() => document.getElementById("console-text").textContent.includes("\u2500\u00e9"));
   await AwaitDrawn(page);
   const rows = (await ConsoleText(page)).split("\n");
