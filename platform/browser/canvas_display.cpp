@@ -12,28 +12,15 @@ namespace {
 
 // clang-format off
 EM_JS(void, ShowGraphicsMode, (), {
-  const monitor = document.getElementById("monitor");
-  monitor.width = 720;
-  monitor.height = 348;
-  monitor.dataset.mode = "graphics";
+  GavMonitor.showGraphics();
 });
 
 EM_JS(void, DrawPage, (const std::uint8_t* rgba, int width, int height), {
-  const monitor = document.getElementById("monitor");
-  const dots = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(),
-                             width, height);
-  monitor.getContext("2d").putImageData(dots, 0, 0);
-  monitor.dataset.frames = String(Number(monitor.dataset.frames || 0) + 1);
+  GavMonitor.presentPage(rgba, width, height);
 });
 
 EM_JS(void, ShowTextMode, (), {
-  const monitor = document.getElementById("monitor");
-  monitor.width = 720;
-  monitor.height = 350;
-  const context = monitor.getContext("2d");
-  context.fillStyle = "#000";
-  context.fillRect(0, 0, 720, 350);
-  monitor.dataset.mode = "text";
+  GavMonitor.showText();
 });
 
 EM_JS(void, ShowTitle, (const char* name), {

@@ -4,8 +4,8 @@
 // The canvas's backing store is the page itself (720 x 348), a lit dot white
 // and a dark one black; the page's CSS, not this back end, gives the 4:3
 // shape. Each Present draws the whole page and counts one frame in the
-// canvas's data-frames, as the recorder writes one frame file. It does not
-// show the text mode, and reads no keys.
+// canvas's data-frames, as the recorder writes one frame file. Close goes
+// back to the text mode, which canvas_text_mode.h draws; it reads no keys.
 #pragma once
 
 #include <string_view>

@@ -12,7 +12,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const kChromium = "/usr/bin/chromium";
@@ -238,17 +238,23 @@ test("the file menu lists the page's folder, a dropped picture with the samples,
   await page.close();
 });
 
+// From the viewing: Esc, then A (Another file), then each key's character as
+// a keydown of that key alone, as a keyboard of another layout sends it.
+async function TypeAnotherFile(page, keys) {
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  await page.keyboard.press("a");
+  for (const key of keys) {
+    await page.evaluate((k) => document.dispatchEvent(new KeyboardEvent("keydown", { key: k })), key);
+  }
+}
+
 test("a typed character outside ASCII reaches the line input as its UTF-8 bytes", async () => {
   const page = await Open();
   await AwaitFrames(page, 1);
   // Found only if the typed name's bytes are the UTF-8 of the file's name.
   await DropFile(page, "é画.PIC", readFileSync(join(samples, "RAMP.PIC")));
-  await page.keyboard.press("Escape");
-  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
-  await page.keyboard.press("a");
-  for (const key of ["é", "画"]) {
-    await page.evaluate((k) => document.dispatchEvent(new KeyboardEvent("keydown", { key: k })), key);
-  }
+  await TypeAnotherFile(page, ["é", "画"]);
   // The text mode shows a character as its code page 437 glyph, "?" where the page lacks one.
   await page.waitForFunction(() => document.getElementById("console-text").textContent.includes("é?"));
   await page.keyboard.type(".PIC");
@@ -442,6 +448,60 @@ test("?printer=none: F1 sounds the two 1500 Hz pulses through Web Audio and take
   await page.close();
 });
 
+// The text mode's glyphs as the build generated them (tools/make_text_font.cpp
+// writes text_font_table.cpp beside gavtool's folder): 256 glyphs of 14 rows,
+// bit 7 the leftmost dot.
+function GeneratedGlyphs() {
+  const source = readFileSync(join(dirname(dirname(gavtool)), "text_font_table.cpp"), "utf8");
+  const glyphs = [...source.matchAll(/\{\{([^}]*)\}\},\s*\/\/ ([0-9A-F]{2})h/g)]
+    .map((match) => match[1].split(",").map((byte) => parseInt(byte, 16)));
+  assert.equal(glyphs.length, 256);
+  return glyphs;
+}
+
+// A cell's 14 dot rows of 9 dots, as "0"/"1" strings: a printable ASCII
+// glyph in the first eight, the ninth dark.
+function ExpectedCell(glyphs, character) {
+  return glyphs[character.charCodeAt(0)].map((row) => row.toString(2).padStart(8, "0") + "0");
+}
+function ShownCell(shown, row, column) {
+  const rows = [];
+  for (let line = 0; line < 14; ++line) {
+    const at = (row * 14 + line) * shown.width + column * 9;
+    rows.push(shown.dots.slice(at, at + 9));
+  }
+  return rows;
+}
+const kCursorRows = ["111111111", "111111111"];
+
+// Text mode is drawn once an animation frame: two frames later the canvas holds the last screen.
+const AwaitDrawn = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+// Every cell of the console text that holds a printable ASCII character (or
+// nothing: a blank) against the generated glyph; the cursor's cell may have
+// its underline on. Returns the cells compared and the cursor's cell, if lit.
+function CompareTextScreen(shown, rows, glyphs) {
+  let compared = 0;
+  let cursor = null;
+  for (let row = 0; row < 25; ++row) {
+    const characters = [...(rows[row] ?? "")];
+    for (let column = 0; column < 80; ++column) {
+      const character = characters[column] ?? " ";
+      if (!/^[\x20-\x7E]$/.test(character)) continue;
+      const want = ExpectedCell(glyphs, character);
+      const got = ShownCell(shown, row, column);
+      compared += 1;
+      if (got.join() === want.join()) continue;
+      assert.equal(cursor, null, `cell ${row},${column} ("${character}") differs, after the cursor at ${cursor}`);
+      assert.deepEqual(got.slice(0, 12), want.slice(0, 12), `cell ${row},${column} ("${character}")`);
+      assert.deepEqual(got.slice(12), kCursorRows, `cell ${row},${column}: the cursor's underline`);
+      cursor = `${row},${column}`;
+    }
+  }
+  return { compared, cursor };
+}
+
 test("a picture that is too short reports run-time error 100", async () => {
   const short = join(work, "SHORT.PIC");
   writeFileSync(short, Buffer.alloc(1000, 0x11));
@@ -450,5 +510,75 @@ test("a picture that is too short reports run-time error 100", async () => {
   await page.setInputFiles("#open-files", short);
   assert.equal(await AwaitExit(page), 100);
   assert.match(await ConsoleText(page), /Runtime error 100 at /);
+  // The report is on the monitor too, in text mode.
+  await AwaitDrawn(page);
+  assert.equal(await page.$eval("#monitor", (m) => m.dataset.mode), "text");
+  const rows = (await ConsoleText(page)).split("\n");
+  assert.ok(CompareTextScreen(await MonitorDots(page), rows, GeneratedGlyphs()).compared >= 1900);
+  await page.close();
+});
+
+test("the generated glyph table holds the VGA letter A and a blank space", () => {
+  const glyphs = GeneratedGlyphs();
+  assert.deepEqual(ExpectedCell(glyphs, "A"), [
+    "000000000", "000000000", "000000000", "000100000", "001110000", "011011000", "110001100",
+    "110001100", "111111100", "110001100", "110001100", "110001100", "000000000", "000000000"]);
+  assert.deepEqual(ExpectedCell(glyphs, " "), Array(14).fill("000000000"));
+});
+
+test("the help text is the text mode on the canvas: 720 x 350, each cell its glyph", async () => {
+  const glyphs = GeneratedGlyphs();
+  const page = await Open("?open=%20");
+  assert.equal(await AwaitExit(page), 0);
+  await AwaitDrawn(page);
+  assert.equal(await page.$eval("#monitor", (m) => m.dataset.mode), "text");
+  const shown = await MonitorDots(page);
+  assert.deepEqual([shown.width, shown.height, shown.impure], [720, 350, 0]);
+  const rows = (await ConsoleText(page)).split("\n");
+  assert.ok(rows.some((row) => /[A-Za-z]{3}/.test(row)), "the help text is on the screen");
+  const { compared } = CompareTextScreen(shown, rows, glyphs);
+  assert.ok(compared >= 1900, `only ${compared} of 2000 cells are plain ASCII`);
+  await page.close();
+});
+
+test("the file menu in text mode: its cells, and the cursor's underline blinking in one cell", async () => {
+  const glyphs = GeneratedGlyphs();
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  const frames = await Frames(page);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("monitor").dataset.mode === "text");
+  await AwaitDrawn(page);
+  const rows = (await ConsoleText(page)).split("\n");
+  // Over four phases of 267 ms the canvas shows the cursor both lit and dark.
+  const cursors = new Set();
+  for (let sample = 0; sample < 12; ++sample) {
+    const shown = await MonitorDots(page);
+    assert.deepEqual([shown.width, shown.height], [720, 350]);
+    cursors.add(CompareTextScreen(shown, rows, glyphs).cursor);
+    await page.waitForTimeout(90);
+  }
+  assert.equal(cursors.size, 2, `the cursor's cells seen: ${[...cursors]}`);
+  assert.ok(cursors.has(null), "the cursor is dark in one phase");
+  assert.equal(await Frames(page), frames, "text mode presents no frame");
+  await page.close();
+});
+
+test("a line-drawing byte's ninth dot column repeats its eighth, another byte's stays dark", async () => {
+  const glyphs = GeneratedGlyphs();
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  // U+2500 is the code page's C4h, U+00E9 its 82h.
+  await TypeAnotherFile(page, ["\u2500", "\u00e9"]);
+  await page.waitForFunction(() => document.getElementById("console-text").textContent.includes("\u2500\u00e9"));
+  await AwaitDrawn(page);
+  const rows = (await ConsoleText(page)).split("\n");
+  const row = rows.findIndex((text) => text.includes("\u2500\u00e9"));
+  const column = [...rows[row].slice(0, rows[row].indexOf("\u2500\u00e9"))].length;
+  const shown = await MonitorDots(page);
+  const Bits = (byte) => byte.toString(2).padStart(8, "0");
+  assert.deepEqual(ShownCell(shown, row, column), glyphs[0xc4].map((dots) => Bits(dots) + Bits(dots)[7]));
+  assert.deepEqual(ShownCell(shown, row, column + 1), glyphs[0x82].map((dots) => Bits(dots) + "0"));
+  assert.ok(glyphs[0xc4].some((dots) => (dots & 1) === 1), "the line reaches the eighth column");
   await page.close();
 });

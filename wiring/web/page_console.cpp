@@ -35,6 +35,7 @@ void PageConsole::NewLine() {
 
 void PageConsole::CursorBack() {
   screen_.CursorBack();
+  monitor_.Show(screen_);
 }
 
 void PageConsole::ClearScreen() {
@@ -54,6 +55,7 @@ void PageConsole::Show() const {
     text += line;
   }
   ShowConsoleText(text.c_str());
+  monitor_.Show(screen_);
 }
 
 void PageReport::Write(std::string_view text) {
