@@ -162,8 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Batch, ::testing::ValuesIn(kBatchCases),
                          [](const auto& named) { return std::string(named.param.name); });
 
 // Many inputs, a few failing among them: one worker and four give the same
-// files and the same lines, in the inputs' order.
+// files and the same lines, in the inputs' order, and every file the
+// permissions of the umask (0644 under 022), which the workers share.
 TEST(BatchWorkers, OneAndFourGiveTheSameFilesAndMessages) {
+  const mode_t saved_mask = umask(022);
   TempFolder folder("gav-batch-workers");
   std::vector<std::string> inputs;
   std::string expected_messages;
@@ -197,8 +199,14 @@ TEST(BatchWorkers, OneAndFourGiveTheSameFilesAndMessages) {
     EXPECT_EQ(fs::exists(folder / "out1" / name), index % 9 != 4) << name;
     if (index % 9 != 4) {
       EXPECT_EQ(ReadBytes(folder / "out1" / name), ReadBytes(folder / "out4" / name)) << name;
+      for (const char* out : {"out1", "out4"}) {
+        struct stat status {};
+        ASSERT_EQ(stat((folder / out / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0644u) << out << "/" << name;
+      }
     }
   }
+  umask(saved_mask);
 }
 
 TEST(BatchSummary, VerboseAddsTheSummaryOffATerminal) {
