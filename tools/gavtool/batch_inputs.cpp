@@ -58,7 +58,8 @@ std::vector<std::string> FilesUnder(const std::string& folder, FolderFiles files
 }
 
 // Where a name leads: an existing file by its device and inode, one still
-// to be written by its absolute name, so that two names of one file meet.
+// to be written by its absolute name (`unwritten`), so that two names of one
+// file meet.
 struct Place {
   dev_t device = 0;
   ino_t inode = 0;
@@ -66,7 +67,7 @@ struct Place {
   auto operator<=>(const Place&) const = default;
 };
 
-Place PlaceOf(const std::string& name) {
+Place PlaceOf(const std::string& name, const fs::path& unwritten) {
   Place place;
   struct stat status {};
   if (stat(name.c_str(), &status) == 0) {
@@ -74,10 +75,15 @@ Place PlaceOf(const std::string& name) {
     place.inode = status.st_ino;
     return place;
   }
-  std::error_code error;
-  place.name = fs::weakly_canonical(name, error);
-  if (error) place.name = fs::absolute(name, error);
+  place.name = unwritten;
   return place;
+}
+
+fs::path AbsoluteName(const fs::path& name) {
+  std::error_code error;
+  fs::path absolute = fs::weakly_canonical(name, error);
+  if (error) absolute = fs::absolute(name, error);
+  return absolute;
 }
 
 }  // namespace
@@ -102,17 +108,24 @@ std::vector<std::string> BatchInputs(std::span<const std::string> names, FolderF
 BatchPlan PlanBatch(std::span<const std::string> inputs, const std::string& folder,
                     std::string_view extension) {
   BatchPlan plan;
+  std::vector<std::string> file_names;
   for (const std::string& input : inputs) {
-    const std::string stem = fs::path(input).stem().string();
-    plan.jobs.push_back({input, (fs::path(folder) / (stem + std::string(extension))).string()});
+    file_names.push_back(fs::path(input).stem().string() + std::string(extension));
+    plan.jobs.push_back({input, (fs::path(folder) / file_names.back()).string()});
   }
+  // Every output is a file name in the one folder: its absolute name is the
+  // folder's, resolved once, and the name.
+  const fs::path folder_place = AbsoluteName(folder);
+  // An input that does not exist fails on its own and is no file to protect.
   std::map<Place, std::size_t> inputs_at;
-  for (std::size_t index = 0; index < inputs.size(); ++index)
-    if (inputs[index] != kStandardStream) inputs_at.emplace(PlaceOf(inputs[index]), index);
+  for (std::size_t index = 0; index < inputs.size(); ++index) {
+    const Place place = PlaceOf(inputs[index], {});
+    if (inputs[index] != kStandardStream && place.name.empty()) inputs_at.emplace(place, index);
+  }
   std::map<Place, std::size_t> outputs_at;
   for (std::size_t index = 0; index < plan.jobs.size(); ++index) {
     const BatchJob& job = plan.jobs[index];
-    const Place place = PlaceOf(job.output);
+    const Place place = PlaceOf(job.output, folder_place / file_names[index]);
     if (const auto input = inputs_at.find(place); input != inputs_at.end()) {
       plan.problem =
           job.output + ", the output of " + job.input + ", is the input " + inputs[input->second];

@@ -1,5 +1,6 @@
 #include "tools/gavtool/batch_run.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ using namespace std::chrono_literals;
 // A batch shorter than this ends without a progress line: it would only flicker.
 constexpr auto kProgressDelay = 500ms;
 constexpr auto kRedrawInterval = 100ms;
+constexpr int kKeptHeap = 32 << 20;
 
 // Carriage return and erase to the end of the line: the progress line's
 // place, cleared for a message or for the end.
@@ -53,6 +55,7 @@ struct Shared {
   std::vector<char> finished;
   std::vector<std::optional<std::string>> failures;
   std::size_t finished_count = 0;
+  std::size_t awaited = 0;  // the job whose line the reporter writes next
 };
 
 void DoJobs(std::span<const BatchJob> jobs, const BatchWork& work, std::atomic<std::size_t>& next,
@@ -70,7 +73,9 @@ void DoJobs(std::span<const BatchJob> jobs, const BatchWork& work, std::atomic<s
     shared.failures[index] = std::move(failure);
     shared.finished[index] = 1;
     ++shared.finished_count;
-    shared.changed.notify_one();
+    // The reporter writes lines in order and redraws on its own clock: it
+    // need not wake for a job that finishes out of turn.
+    if (index == shared.awaited) shared.changed.notify_one();
   }
 }
 
@@ -97,6 +102,11 @@ std::string SummaryLine(std::size_t total, std::size_t failed, double seconds) {
 
 int RunBatch(std::span<const BatchJob> jobs, const BatchWork& work, const BatchSettings& settings) {
   const Clock::time_point start = Clock::now();
+  // Each job frees its buffers at its end; were the workers' heaps handed
+  // back to the system each time, every return would stop all the workers
+  // to flush their address translations. A batch keeps them.
+  mallopt(M_TRIM_THRESHOLD, kKeptHeap);
+  mallopt(M_MMAP_THRESHOLD, kKeptHeap);
   const bool terminal = isatty(STDERR_FILENO) != 0;
   Shared shared;
   shared.finished.assign(jobs.size(), 0);
@@ -125,6 +135,7 @@ int RunBatch(std::span<const BatchJob> jobs, const BatchWork& work, const BatchS
         if (shared.failures[reported]) lines.push_back(*shared.failures[reported]);
       }
       finished = shared.finished_count;
+      shared.awaited = reported;
     }
     failed += lines.size();
     if (progress_shown && !lines.empty()) write(kClearLine);
