@@ -5,9 +5,13 @@
 //
 // "to_xargs" is the batch's time over xargs's (the goal: at most 0.2), and
 // "to_floor" the batch's time over the floor's divided by the cores it used
-// (the goal: at most 1.5). "cores" is the processors the run may use.
+// (the goal: at most 1.5). "cores" is the processors the run may use;
+// on a busy machine the batch gets fewer, and "used" is the processors it
+// did get (its processor time over its time), "to_floor_used" the ratio to
+// the floor divided by those.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +32,16 @@ constexpr int kPictures = 1000;
 
 fs::path Folder() {
   return gav::bench::RunFolder("gavtool-batch-bench-");
+}
+
+// Seconds of processor time that the waited-for children have had.
+double ChildrenSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int Cores() {
@@ -92,9 +106,12 @@ void BatchAgainstCalls(benchmark::State& state, const BatchCommand& command) {
   double batch = 0;
   double calls = 0;
   double floor = 0;
+  double batch_processor = 0;
   for (auto _ : state) {
+    const double processor_before = ChildrenSeconds();
     const double batch_time =
         RunProgram({kGavtool, command.name, "-d", batch_out.string(), inputs.string()});
+    batch_processor += ChildrenSeconds() - processor_before;
     const double calls_time = RunProgram({"xargs", "-a", list.string(), "-P", std::to_string(cores),
                                           "-n", "2", kGavtool, command.name});
     const double floor_time =
@@ -118,6 +135,9 @@ void BatchAgainstCalls(benchmark::State& state, const BatchCommand& command) {
   state.counters["cores"] = cores;
   state.counters["to_xargs"] = batch / calls;
   state.counters["to_floor"] = batch / (floor / cores);
+  const double used = batch_processor / iterations / batch;
+  state.counters["used"] = used;
+  state.counters["to_floor_used"] = batch / (floor / used);
 }
 
 void ExportBatch(benchmark::State& state) {
