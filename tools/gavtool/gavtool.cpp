@@ -23,6 +23,8 @@
 #include "platform/image_signatures.h"
 #include "shell/version.h"
 #include "tools/gavtool/bash_completion.h"
+#include "tools/gavtool/batch_inputs.h"
+#include "tools/gavtool/batch_run.h"
 #include "tools/gavtool/export_picture.h"
 #include "tools/gavtool/help_formats.h"
 #include "tools/gavtool/image_codec.h"
@@ -62,12 +64,15 @@ constexpr const char* kMainHelp =
     "  thumbnail IN.PIC OUT.png    a small PNG of the full-screen view, for file managers\n"
     "  keys                        the key codes gav reads, until Ctrl-C\n"
     "\n"
-    "A file name of - is standard input or output. \"gavtool COMMAND --help\" tells more.\n"
+    "A file name of - is standard input or output. import, export and thumbnail\n"
+    "take many inputs (or folders of them) with --output-dir DIR and convert them\n"
+    "on every processor. \"gavtool COMMAND --help\" tells more.\n"
     "Exit status: 0 success, 1 a file could not be read, decoded or written,\n"
     "2 a wrong command line.\n";
 
 constexpr const char* kImportHelp =
     "Usage: gavtool import [OPTIONS] IMAGE OUT.PIC\n"
+    "       gavtool import [OPTIONS] -d DIR IMAGE|FOLDER...\n"
     "Makes a .PIC picture of a {format kinds}\n"
     "image (recognised by content). The image keeps its shape as the monitor\n"
     "shows it, centred in the area, and is scaled (an area filter when shrinking,\n"
@@ -86,10 +91,12 @@ constexpr const char* kImportHelp =
     "  --dither floyd-steinberg|none\n"
     "                           error diffusion onto the grades (default), or\n"
     "                           each grey to the nearest grade\n"
-    "  --help                   this text\n";
+    "  -d, --output-dir DIR     each IMAGE's picture as DIR/STEM.PIC; a FOLDER\n"
+    "                           is its images, chosen by their extensions\n";
 
 constexpr const char* kExportHelp =
     "Usage: gavtool export [OPTIONS] IN.PIC OUT.png\n"
+    "       gavtool export [OPTIONS] -d DIR IN.PIC|FOLDER...\n"
     "Writes a picture as an 8-bit grey image (or a view as a one-bit PBM): the\n"
     "256 x 256 picture itself, grade g as grey 255 g / 7, or the 720 x 348 page\n"
     "that gav shows.\n"
@@ -104,7 +111,8 @@ constexpr const char* kExportHelp =
     "                           is - (default PNG); .png, .pgm, .pnm and .pbm\n"
     "                           names choose their own, other extensions are\n"
     "                           refused\n"
-    "  --help                   this text\n";
+    "  -d, --output-dir DIR     each picture's image as DIR/STEM.png (or the\n"
+    "                           --format's extension); a FOLDER is its .PIC files\n";
 
 constexpr const char* kPrintHelp =
     "Usage: gavtool print --mode 1|2|3 [-o STREAM | --printer cups:QUEUE] IN.PIC\n"
@@ -141,12 +149,14 @@ constexpr const char* kPreviewHelp =
 
 constexpr const char* kThumbnailHelp =
     "Usage: gavtool thumbnail [-s SIZE] IN.PIC OUT.png\n"
+    "       gavtool thumbnail [-s SIZE] -d DIR IN.PIC|FOLDER...\n"
     "Writes a PNG of the full-screen view as gav's window shows it, at the 4:3\n"
     "shape, each pixel the average of the dots it covers: SIZE pixels wide and\n"
     "3/4 of that high. File managers run it through gav's .thumbnailer file.\n"
     "\n"
     "  -s, --size SIZE          the longest side, 1 to 4096 (default 256)\n"
-    "  --help                   this text\n";
+    "  -d, --output-dir DIR     each picture's thumbnail as DIR/STEM.png; a FOLDER\n"
+    "                           is its .PIC files\n";
 
 constexpr const char* kKeysHelp =
     "Usage: gavtool keys [--window]\n"
@@ -156,6 +166,17 @@ constexpr const char* kKeysHelp =
     "  --window                 read the keys typed into a window instead of the\n"
     "                           terminal\n"
     "  --help                   this text\n";
+
+// The options of every command that takes a batch, after its own.
+constexpr const char* kBatchHelp =
+    "  --recursive              a FOLDER's subfolders too\n"
+    "  -j, --jobs N             convert on N processors at once (default: all)\n"
+    "  --verbose                the summary line even off a terminal\n"
+    "  --help                   this text\n"
+    "With -d, each input's failure is one line on standard error and the others\n"
+    "are still written: the exit status is 1 when any failed. A batch whose\n"
+    "outputs would overwrite one of its inputs, or that gives two inputs one\n"
+    "output, writes nothing (exit status 2).\n";
 
 // Standard output that cannot take the help or the version: as for gav, EX_IOERR.
 constexpr int kExitOutputError = 74;
@@ -323,6 +344,65 @@ int NumberIn(const std::string& text, int low, int high, const std::string& what
   return value;
 }
 
+constexpr const char* kOutputDir = "--output-dir";
+
+// Whether the command line asks for a batch: the options that shape one
+// mean nothing without its output folder.
+bool IsBatch(const CommandLine& line) {
+  if (line.values.contains(kOutputDir)) return true;
+  for (const char* option : {"--jobs", "--recursive", "--verbose"})
+    if (line.values.contains(option) || line.flags.contains(option))
+      throw UsageError{std::string(option) + " goes with --output-dir"};
+  return false;
+}
+
+// What a command's batch reads and writes.
+struct BatchKind {
+  std::string_view command;
+  FolderFiles files;
+  std::string extension;  // of each output, ".png"
+};
+
+// Lists and plans the batch, refuses it when its outputs clash, makes the
+// output folder and runs the work on each input.
+int RunAsBatch(const CommandLine& line, const BatchKind& kind, const BatchWork& work) {
+  BatchSettings settings;
+  settings.prefix = "gavtool: " + std::string(kind.command) + ": ";
+  settings.workers = AvailableProcessors();
+  if (auto jobs = line.values.find("--jobs"); jobs != line.values.end())
+    settings.workers = NumberIn(jobs->second, 1, 1024, "--jobs");
+  if (line.flags.contains("--verbose")) settings.summary = Summary::kAlways;
+  const std::string& folder = line.values.at(kOutputDir);
+  if (folder.empty() || folder == kStandardStream)
+    throw UsageError{"--output-dir must name a folder"};
+  std::error_code error;
+  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+    throw UsageError{"--output-dir " + folder + " is not a folder"};
+  if (line.files.empty()) throw UsageError{"--output-dir needs the inputs to convert"};
+  if (std::find(line.files.begin(), line.files.end(), kStandardStream) != line.files.end())
+    throw UsageError{"standard input cannot be one of a batch's inputs"};
+  const std::vector<std::string> inputs = BatchInputs(
+      line.files, kind.files,
+      line.flags.contains("--recursive") ? Recursion::kSubfolders : Recursion::kThisFolder);
+  if (inputs.empty()) throw UsageError{"the folders given hold no file to convert"};
+  const BatchPlan plan = PlanBatch(inputs, folder, kind.extension);
+  if (!plan.problem.empty()) throw UsageError{plan.problem};
+  std::filesystem::create_directories(folder, error);
+  if (error) throw ToolError(folder + ": cannot make the folder: " + error.message());
+  return RunBatch(plan.jobs, work, settings);
+}
+
+void ImportOne(const std::string& input, const std::string& output, const ImportOptions& options) {
+  FileSource image(input);
+  Picture picture;
+  try {
+    picture = ImportPicture(image, options);
+  } catch (const ToolError& error) {
+    throw ToolError(InputName(input) + ": " + error.what());
+  }
+  WriteWholeFile(output, picture);
+}
+
 int Import(const CommandLine& line) {
   ImportOptions options;
   if (auto area = line.values.find("--area"); area != line.values.end())
@@ -334,19 +414,15 @@ int Import(const CommandLine& line) {
   if (line.flags.contains("--fill") && line.flags.contains("--keep-aspect"))
     throw UsageError{"--fill and --keep-aspect contradict each other"};
   if (line.flags.contains("--fill")) options.aspect = Aspect::kStretch;
+  if (IsBatch(line))
+    return RunAsBatch(line, {"import", FolderFiles::kImages, ".PIC"},
+                      [&](const BatchJob& job) { ImportOne(job.input, job.output, options); });
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
   if (const std::string problem = PictureNameProblem(output); !problem.empty())
     throw UsageError{problem};
   RefuseOutput(input, output);
-  FileSource image(input);
-  Picture picture;
-  try {
-    picture = ImportPicture(image, options);
-  } catch (const ToolError& error) {
-    throw ToolError(InputName(input) + ": " + error.what());
-  }
-  WriteWholeFile(output, picture);
+  ImportOne(input, output, options);
   return kExitSuccess;
 }
 
@@ -366,6 +442,16 @@ int Export(const CommandLine& line) {
     }
   }
   if (line.flags.contains("--square-dots")) options.dots = DotShape::kSquare;
+  if (IsBatch(line)) {
+    const ImageFormat format = FormatFor(line, kStandardStream);
+    std::string extension;
+    for (const Word<ImageFormat>& word : kFormatWords.words)
+      if (word.kind == format) extension = "." + std::string(word.text);
+    return RunAsBatch(
+        line, {"export", FolderFiles::kPictures, extension}, [&](const BatchJob& job) {
+          WriteImage(job.output, ExportImage(ReadPicture(job.input), options), format);
+        });
+  }
   const std::string& input = line.files[0];
   const std::string& output = line.files[1];
   const ImageFormat format = FormatFor(line, output);
@@ -463,13 +549,7 @@ int Preview(const CommandLine& line) {
   return kExitSuccess;
 }
 
-int Thumbnail(const CommandLine& line) {
-  int size = kDefaultThumbnailSize;
-  if (auto value = line.values.find("--size"); value != line.values.end())
-    size = NumberIn(value->second, 1, kMaxThumbnailSize, "--size");
-  const std::string& input = line.files[0];
-  const std::string& output = line.files[1];
-  RefuseOutput(input, output);
+void ThumbnailOne(const std::string& input, const std::string& output, int size) {
   const Picture picture = ReadPicture(input);
   // A file manager shows its own icon for an image when the thumbnailer
   // fails, where a thumbnail of its bytes as a picture would be noise.
@@ -477,6 +557,19 @@ int Thumbnail(const CommandLine& line) {
     throw ToolError(InputName(input) + ": " + std::string(image->what) +
                     ", not a .PIC picture: gavtool import converts it");
   WriteWholeFile(output, EncodeImage(ThumbnailImage(picture, size), ImageFormat::kPng));
+}
+
+int Thumbnail(const CommandLine& line) {
+  int size = kDefaultThumbnailSize;
+  if (auto value = line.values.find("--size"); value != line.values.end())
+    size = NumberIn(value->second, 1, kMaxThumbnailSize, "--size");
+  if (IsBatch(line))
+    return RunAsBatch(line, {"thumbnail", FolderFiles::kPictures, ".png"},
+                      [&](const BatchJob& job) { ThumbnailOne(job.input, job.output, size); });
+  const std::string& input = line.files[0];
+  const std::string& output = line.files[1];
+  RefuseOutput(input, output);
+  ThumbnailOne(input, output, size);
   return kExitSuccess;
 }
 
@@ -487,6 +580,10 @@ int Keys(const CommandLine& line) {
 
 // A subcommand: its name, help, options and files, and what it does once
 // the command line has them all.
+// A command that takes a batch counts its own files, which depend on
+// --output-dir, and lists the batch's options after its own.
+enum class Batching { kNone, kTakesBatch };
+
 struct Subcommand {
   std::string_view name;
   const char* help;
@@ -494,7 +591,18 @@ struct Subcommand {
   std::size_t file_count;
   const char* file_names;  // for the message when the count is wrong
   int (*run)(const CommandLine& line);
+  Batching batching = Batching::kNone;
 };
+
+// The options every batch takes, after a command's own.
+std::vector<OptionRow> WithBatchOptions(std::vector<OptionRow> options) {
+  using enum OptionTakes;
+  options.push_back({kOutputDir, "-d", kFileName});
+  options.push_back({"--recursive"});
+  options.push_back({"--jobs", "-j", kWord, {"1", "2", "4", "8"}});
+  options.push_back({"--verbose"});
+  return options;
+}
 
 // --view's window:X,Y is read beside its table: completion offers its start.
 std::vector<std::string_view> WithWord(std::vector<std::string_view> words, std::string_view word) {
@@ -516,24 +624,18 @@ std::vector<std::string_view> GreyFormatWords() {
 const std::vector<Subcommand>& Subcommands() {
   using enum OptionTakes;
   static const std::vector<Subcommand> kSubcommands = {
-      {"import",
-       kImportHelp,
-       {{"--area", {}, kWord, ListedWords(kAreaWords)},
-        {"--fill"},
-        {"--keep-aspect"},
-        {"--background", {}, kWord, {"0", "1", "2", "3", "4", "5", "6", "7"}},
-        {"--dither", {}, kWord, ListedWords(kDitherWords)}},
-       2,
-       "IMAGE and OUT.PIC",
-       Import},
-      {"export",
-       kExportHelp,
-       {{"--view", {}, kWord, WithWord(ListedWords(kViewWords), "window:")},
-        {"--square-dots"},
-        {"--format", {}, kWord, ListedWords(kFormatWords)}},
-       2,
-       "IN.PIC and OUT.png",
-       Export},
+      {"import", kImportHelp,
+       WithBatchOptions({{"--area", {}, kWord, ListedWords(kAreaWords)},
+                         {"--fill"},
+                         {"--keep-aspect"},
+                         {"--background", {}, kWord, {"0", "1", "2", "3", "4", "5", "6", "7"}},
+                         {"--dither", {}, kWord, ListedWords(kDitherWords)}}),
+       2, "IMAGE and OUT.PIC", Import, Batching::kTakesBatch},
+      {"export", kExportHelp,
+       WithBatchOptions({{"--view", {}, kWord, WithWord(ListedWords(kViewWords), "window:")},
+                         {"--square-dots"},
+                         {"--format", {}, kWord, ListedWords(kFormatWords)}}),
+       2, "IN.PIC and OUT.png", Export, Batching::kTakesBatch},
       {"print",
        kPrintHelp,
        {{"--mode", {}, kWord, {"1", "2", "3"}},
@@ -552,12 +654,9 @@ const std::vector<Subcommand>& Subcommands() {
        2,
        "STREAM and OUT.png",
        Preview},
-      {"thumbnail",
-       kThumbnailHelp,
-       {{"--size", "-s", kWord, {"128", "256", "512", "1024"}}},
-       2,
-       "IN.PIC and OUT.png",
-       Thumbnail},
+      {"thumbnail", kThumbnailHelp,
+       WithBatchOptions({{"--size", "-s", kWord, {"128", "256", "512", "1024"}}}), 2,
+       "IN.PIC and OUT.png", Thumbnail, Batching::kTakesBatch},
       {"keys", kKeysHelp, {{"--window"}}, 0, "no file names", Keys},
   };
   return kSubcommands;
@@ -565,8 +664,12 @@ const std::vector<Subcommand>& Subcommands() {
 
 int RunSubcommand(const Subcommand& subcommand, const std::vector<std::string>& words) {
   const CommandLine line = Parse(words, subcommand.options);
-  if (line.help) return WriteText(WithFormatLists(subcommand.help));
-  NeedFiles(line, subcommand.file_count, subcommand.file_names);
+  if (line.help)
+    return WriteText(
+        WithFormatLists(std::string(subcommand.help) +
+                        (subcommand.batching == Batching::kTakesBatch ? kBatchHelp : "")));
+  if (subcommand.batching == Batching::kNone || !line.values.contains(kOutputDir))
+    NeedFiles(line, subcommand.file_count, subcommand.file_names);
   return subcommand.run(line);
 }
 

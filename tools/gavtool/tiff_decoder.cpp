@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -130,10 +131,14 @@ int UnitRows(TIFF* tiff, int width, int height) {
 void DecodeTiff(ByteReader& in, GreyRowSink& seen, const DecodeOptions& options) {
   const std::vector<std::uint8_t> whole = in.ReadToEnd();
   const std::span<const std::uint8_t> bytes(whole);
-  TIFFSetErrorHandler(nullptr);
-  TIFFSetWarningHandler(nullptr);
-  TIFFSetErrorHandlerExt(KeepError);
-  TIFFSetWarningHandlerExt(nullptr);
+  // libtiff's handlers are the process's: a batch's workers set them once.
+  static std::once_flag handlers_set;
+  std::call_once(handlers_set, [] {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandlerExt(KeepError);
+    TIFFSetWarningHandlerExt(nullptr);
+  });
   TiffInput input{bytes, 0, {}};
   const auto fail = [&input](const std::string& fallback) {
     FailDecoding("TIFF", input.error.empty() ? fallback : input.error);

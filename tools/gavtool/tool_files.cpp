@@ -149,9 +149,15 @@ PendingOutput::PendingOutput(const std::string& path, std::span<const std::uint8
   if (descriptor < 0) throw ToolError(path_ + ": " + Reason());
   bool written = WriteAll(descriptor, bytes);
   std::string reason = written ? std::string() : Reason();
-  // A new file gets the usual permissions (0666 less the umask) rather than mkostemp's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
+  // A new file gets the usual permissions (0666 less the umask) rather than
+  // mkostemp's 0600. Reading the umask sets it for a moment, for the whole
+  // process: it is read once, so that a batch's workers never see the
+  // moment's 0 and create each other's files open to everyone.
+  static const mode_t mask = [] {
+    const mode_t mask_read = umask(0);
+    umask(mask_read);
+    return mask_read;
+  }();
   const mode_t mode = exists ? (target.st_mode & 07777) : (0666 & ~mask);
   if (written && fchmod(descriptor, mode) != 0) {
     written = false;
