@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "tools/gavtool/output_names.h"
 #include "tools/gavtool/tool_files.h"
 
 namespace gav::tool {
@@ -17,11 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 1> kPictureExtensions{".pic"};
-// Import recognises an image by its content; in a folder the extension
-// chooses, so that a folder's notes and scripts are never opened as images.
-constexpr std::array<std::string_view, 16> kImageExtensions{
-    ".png", ".jpg",  ".jpeg", ".jpe", ".jfif", ".gif", ".bmp", ".dib",
-    ".tif", ".tiff", ".webp", ".pbm", ".pgm",  ".ppm", ".pnm", ".pam"};
 
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -32,9 +28,14 @@ std::string Lowered(std::string text) {
 bool IsRead(const fs::path& path, FolderFiles files) {
   const std::string extension = Lowered(path.extension().string());
   const auto matches = [&](std::string_view listed) { return listed == extension; };
+  // Import recognises an image by its content; in a folder the extension
+  // chooses, so that a folder's notes and scripts are never opened as images.
+  const auto read_image = [&](const ImageExtension& image) {
+    return image.read_by_import && extension.size() > 1 && image.name == extension.substr(1);
+  };
   return files == FolderFiles::kPictures
              ? std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(), matches)
-             : std::any_of(kImageExtensions.begin(), kImageExtensions.end(), matches);
+             : std::any_of(std::begin(kImageExtensions), std::end(kImageExtensions), read_image);
 }
 
 bool IsFolder(const std::string& name) {

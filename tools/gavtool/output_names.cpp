@@ -36,21 +36,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Names that promise an image, which a .PIC picture is not; gavtool's
-// import refuses to write its picture under one.
-constexpr std::array<std::string_view, 16> kImageExtensions = {
-    "png",  "jpg",  "jpeg", "jpe", "jfif", "gif", "bmp", "tif",
-    "tiff", "webp", "pgm",  "pbm", "ppm",  "pnm", "pam", "pdf",
-};
-
 }  // namespace
 
 std::string PictureNameProblem(const std::string& path) {
   const std::size_t dot = path == kStandardStream ? std::string::npos : ExtensionDot(path);
   if (dot == std::string::npos) return {};
   const std::string extension = Lower(path.substr(dot + 1));
-  for (const std::string_view image : kImageExtensions) {
-    if (image == extension)
+  for (const ImageExtension& image : kImageExtensions) {
+    if (image.name == extension)
       return path + ": the name says an image, but a .PIC picture is written: name it OUT.PIC";
   }
   return {};

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <string>
 
 #include "tools/gavtool/image_codec.h"
@@ -35,6 +36,19 @@ FormatChoice FormatForName(const std::string& path,
 // picture pass for an image. Any other name, with or without an extension,
 // is the user's to choose.
 std::string PictureNameProblem(const std::string& path);
+
+// The extensions that name an image file, lower case without the dot: import
+// refuses to write its picture under any of them, and a folder given to a
+// batch import offers the files whose extension is one import reads.
+struct ImageExtension {
+  std::string_view name;
+  bool read_by_import;
+};
+inline constexpr ImageExtension kImageExtensions[] = {
+    {"png", true}, {"jpg", true}, {"jpeg", true}, {"jpe", true},  {"jfif", true}, {"gif", true},
+    {"bmp", true}, {"dib", true}, {"tif", true},  {"tiff", true}, {"webp", true}, {"pbm", true},
+    {"pgm", true}, {"ppm", true}, {"pnm", true},  {"pam", true},  {"pdf", false},
+};
 
 // Page `page` of a multi-page output: "p.png" becomes "p-2.png", "p" "p-2".
 std::string PageFileName(const std::string& path, int page);
