@@ -56,7 +56,8 @@ const fs::path& Pictures() {
     const fs::path pictures = Folder() / "pictures";
     fs::create_directories(pictures);
     for (int number = 0; number < kPictures; ++number) {
-      std::ofstream out(pictures / ("P" + std::to_string(number) + ".PIC"), std::ios::binary);
+      // Named number first: GCC 12's Release build misreads `"P" + string`.
+      std::ofstream out(pictures / (std::to_string(number) + "P.PIC"), std::ios::binary);
       for (int i = 0; i < 32768; ++i)
         out.put(static_cast<char>((((i + number) / 7) % 8) * 16 + ((i / 128 + number) % 8)));
     }

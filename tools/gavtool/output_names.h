@@ -9,8 +9,8 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "tools/gavtool/image_codec.h"
 #include "wiring/linux/setting_words.h"
