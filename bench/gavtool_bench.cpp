@@ -8,7 +8,8 @@
 //            convert reads the nibbles as 4-bit grey and scales 15/7
 //
 // The counter "ratio" is gavtool's time over convert's; the goal is at most
-// 0.2. Without convert on the PATH the pair is skipped with a message.
+// 0.2. convert is ImageMagick's own (bench/image_magick.h), never a program of
+// that name earlier on the PATH; without it the pair is skipped with a message.
 // "thumbnail" runs `gavtool thumbnail` of a picture against `gavtool export
 // --view full` of the same picture (the 720 x 540 page as a PNG), both as
 // programs: "ratio" is the thumbnail's time over the export's, and
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/image_magick.h"
 #include "bench/program_runs.h"
 #include "paper/escp_preview.h"
 #include "tools/gavtool/image_codec.h"
@@ -38,6 +40,7 @@
 
 namespace {
 
+using gav::bench::ImageMagickConvert;
 using gav::bench::kGavtool;
 using gav::bench::RunProgram;
 
@@ -45,8 +48,9 @@ std::filesystem::path Folder() {
   return gav::bench::RunFolder("gavtool-bench-");
 }
 
-bool HaveConvert() {
-  static const bool found = RunProgram({"convert", "-version"}) >= 0;
+bool HaveImageMagickConvert() {
+  static const bool found =
+      !ImageMagickConvert().empty() && RunProgram({ImageMagickConvert(), "-version"}) >= 0;
   return found;
 }
 
@@ -123,7 +127,7 @@ bool TimePair(benchmark::State& state, const std::vector<std::string>& ours,
 
 void Compare(benchmark::State& state, std::vector<std::string> ours,
              std::vector<std::string> theirs) {
-  if (!HaveConvert()) {
+  if (!HaveImageMagickConvert()) {
     state.SkipWithError("ImageMagick's convert is not installed: nothing to compare with");
     return;
   }
@@ -137,16 +141,16 @@ void Compare(benchmark::State& state, std::vector<std::string> ours,
 void ImportPhoto(benchmark::State& state) {
   const std::string photo = Photo().string();
   Compare(state, {kGavtool, "import", "--fill", photo, (Folder() / "photo.pic").string()},
-          {"convert", photo, "-grayscale", "Rec601Luma", "-filter", "Box", "-resize", "256x256!",
-           "-depth", "8", "gray:" + (Folder() / "photo.gray").string()});
+          {ImageMagickConvert(), photo, "-grayscale", "Rec601Luma", "-filter", "Box", "-resize",
+           "256x256!", "-depth", "8", "gray:" + (Folder() / "photo.gray").string()});
 }
 BENCHMARK(ImportPhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void ExportPicture(benchmark::State& state) {
   const std::string picture = PictureFile().string();
   Compare(state, {kGavtool, "export", picture, (Folder() / "ours.png").string()},
-          {"convert", "-size", "256x256", "-depth", "4", "gray:" + picture, "-evaluate", "multiply",
-           "2.142857", "-depth", "8", (Folder() / "theirs.png").string()});
+          {ImageMagickConvert(), "-size", "256x256", "-depth", "4", "gray:" + picture, "-evaluate",
+           "multiply", "2.142857", "-depth", "8", (Folder() / "theirs.png").string()});
 }
 BENCHMARK(ExportPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -24,21 +24,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/image_magick.h"
 #include "bench/jpeg_file.h"
 #include "bench/program_runs.h"
 
 namespace {
 
+using gav::bench::ImageMagickConvert;
 using gav::bench::kGavtool;
 using gav::bench::RunProgram;
 
 std::filesystem::path Folder() {
   return gav::bench::RunFolder("gav-jpeg-bench-");
-}
-
-// ImageMagick's own convert, not a wrapper of the same name earlier on the PATH.
-std::string Convert() {
-  return std::filesystem::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
 }
 
 const std::filesystem::path& Photo() {
@@ -69,7 +66,7 @@ void ImportJpegPhoto(benchmark::State& state) {
   const std::string photo = Photo().string();
   const std::vector<std::string> ours = {kGavtool, "import", photo,
                                          (Folder() / "photo.pic").string()};
-  const std::vector<std::string> convert = {Convert(),
+  const std::vector<std::string> convert = {ImageMagickConvert(),
                                             photo,
                                             "-grayscale",
                                             "Rec601Luma",
@@ -82,7 +79,7 @@ void ImportJpegPhoto(benchmark::State& state) {
                                             "gray:" + (Folder() / "photo.gray").string()};
   const std::vector<std::string> vips = {"vipsthumbnail", photo, "--size",
                                          "256x256",       "-o",  (Folder() / "thumb.pgm").string()};
-  if (RunProgram({Convert(), "-version"}) < 0) {
+  if (ImageMagickConvert().empty() || RunProgram({ImageMagickConvert(), "-version"}) < 0) {
     state.SkipWithError("ImageMagick's convert is not installed: nothing to compare with");
     return;
   }
