@@ -25,4 +25,11 @@ void DropXProtocolErrors() {
 #endif
 }
 
+void DropXProtocolErrorsThroughQuit() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // No driver is chosen yet; the handler is only Xlib's and idle without it.
+  XSetErrorHandler(DropError);
+#endif
+}
+
 }  // namespace gav

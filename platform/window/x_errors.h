@@ -8,4 +8,11 @@ namespace gav {
 
 void DropXProtocolErrors();
 
+// Called before the video subsystem starts, for a program that ends with
+// SDL_Quit: SDL's X11 driver keeps the handler it finds and puts it back as it
+// quits, then closes its connections, which collects the errors still on the
+// way (a wake-up sent to a window destroyed meanwhile). With this handler the
+// one it finds, those are dropped too and the program's exit code stands.
+void DropXProtocolErrorsThroughQuit();
+
 }  // namespace gav

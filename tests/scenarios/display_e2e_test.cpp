@@ -305,7 +305,10 @@ TEST_F(DisplayVisit, PlainXtermThatAnswersItsPaletteGets256Colours) {
 TEST_F(DisplayVisit, GarbageAnswerFallsBackToSymbols) {
   PtySession& session = Start(Options({{"GAV_DISPLAY", "terminal"}}));
   // Sequences that look like answers and are none: no sixel, no keys typed.
-  session.Answer("\033[c", "\033[?62;4x\033_Gi=31;OK\033[6;a;bt");
+  // The cell size report has no numbers but keeps to parameter bytes: a letter
+  // would end it there and type the rest (";" is F1, then a key that ends the
+  // viewing and one that quits at the menu, before the test's Esc).
+  session.Answer("\033[c", "\033[?62;4x\033_Gi=31;OK\033[6;:;<t");
   ASSERT_TRUE(session.WaitFor(kSymbolsStart, 3s)) << Printable(session.Output());
   EXPECT_EQ(session.Output().find(kSixelStart), std::string::npos);
   session.Send("\033");

@@ -223,6 +223,16 @@ void PtySession::ReadAvailable(int timeout_ms) {
   CheckAnswers();
 }
 
+void PtySession::ReadRemaining() {
+  // One read takes at most a few kilobytes of the pty: an ended program's
+  // last lines may wait behind a frame it wrote just before.
+  for (;;) {
+    const std::size_t before = output_.size() + stdout_.size() + stderr_.size();
+    ReadAvailable(0);
+    if (output_.size() + stdout_.size() + stderr_.size() == before) return;
+  }
+}
+
 bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds deadline,
                          std::size_t from) {
   const auto until = std::chrono::steady_clock::now() + deadline;
@@ -231,7 +241,7 @@ bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds deadli
     const int left = MillisecondsLeft(until);
     if (left == 0) return false;
     if (status_) {
-      ReadAvailable(0);
+      ReadRemaining();
       return output_.find(text, from) != std::string::npos;
     }
     ReadAvailable(std::min(left, 20));

@@ -102,6 +102,8 @@ class PtySession {
 
  private:
   void ReadAvailable(int timeout_ms);
+  // Reads everything an ended program left in the pty and the pipes.
+  void ReadRemaining();
   void CheckAnswers();
 
   int master_ = -1;

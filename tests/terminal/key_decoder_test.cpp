@@ -144,6 +144,11 @@ const std::vector<DecoderCase> kCases = {
      {'a', 'b', 0, 0x48, 'c'},
      {"\x1b[?62c", "\x1b_Gi=31;OK\x1b\\"}},
     {"StringBrokenByEscDropped", {"\x1b_Gabc\x1b[A"}, {0, 0x48}},
+    {"CsiEndsAtItsFirstFinalAndTheRestIsTyped", {"\x1b[6;a;bt"}, {';', 'b', 't'}},
+    {"EscAfterGarbageRepliesIsEsc",
+     {"\x1b[?62;4x\x1b_Gi=31;OK\x1b[6;:;<t", "\x1b", kExpire},
+     {0x1B},
+     {"\x1b[?62;4x", "\x1b[6;:;<t"}},
     {"OverlongStringDroppedWhole", {"\x1b_G" + Repeat('x', 5000) + "\x1b\\k"}, {'k'}},
     {"UnfinishedStringExpiresToNothing", {"\x1b_Gi=31", kExpire, "k"}, {'k'}},
 };

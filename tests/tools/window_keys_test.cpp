@@ -3,7 +3,11 @@
 // A character outside ASCII shows as its UTF-8 bytes, one line each, as gav
 // reads them and as gavtool keys shows them from a terminal. (xdotool may
 // lose a character outside its keymap that is the first it types in a call,
-// so an x leads them.)
+// so an x leads them. For such a character xdotool also maps a spare key
+// while it types and takes it back or remaps it at once; a program that
+// reads the key a little later, as on a loaded machine, finds the next
+// character or none there. So the two are put on spare keys first, and
+// xdotool only presses them.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,8 +20,9 @@ namespace gav::testing {
 namespace {
 
 TEST(WindowKeys, TypedKeysShownUntilCtrlC) {
-  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
-    GTEST_SKIP() << "xvfb-run or xdotool missing";
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && "
+                  "command -v xmodmap >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run, xdotool or xmodmap missing";
   const std::string helper = std::string(GAV_BINARY_DIR) + "/tools/gavtool/gavtool-window-keys";
   if (access(helper.c_str(), X_OK) != 0) GTEST_SKIP() << "built without the window";
   const TempFolder folder{"gavtool-window-keys"};
@@ -26,6 +31,8 @@ TEST(WindowKeys, TypedKeysShownUntilCtrlC) {
       kGavtool + " keys --window > " + out + " 2>&1 & pid=$!\n" +
       "for i in $(seq 100); do w=$(xdotool search --name 'gavtool keys' 2>/dev/null | head -1); "
       "[ -n \"$w\" ] && break; sleep 0.1; done\n"
+      "set -- $(xmodmap -pke | awk 'NF == 3 { print $2 }' | tail -2)\n"
+      "xmodmap -e \"keycode $1 = eacute\" -e \"keycode $2 = U753B\"\n"
       "sleep 0.3; xdotool windowfocus --sync $w 2>/dev/null\n"
       "xdotool key --window $w a Up F1 2>/dev/null\n"
       "xdotool type --window $w 'x\xC3\xA9\xE7\x94\xBB' 2>/dev/null\n"  // xé画

@@ -95,8 +95,12 @@ void PrivateDesktop::StartServer(int width, int height) {
     failure_ = "no pipe for Xvfb's display number";
     return;
   }
+  // -noreset: by default the server resets when its last client leaves, and
+  // the window manager check below is a client that comes and goes; a window
+  // manager slow to start (a loaded machine) would find the server resetting,
+  // fail to connect and end.
   server_ =
-      Spawn({"Xvfb", "-displayfd", std::to_string(kDisplayDescriptor), "-screen", "0",
+      Spawn({"Xvfb", "-displayfd", std::to_string(kDisplayDescriptor), "-noreset", "-screen", "0",
              std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
             pipe_ends[1]);
   ::close(pipe_ends[1]);

@@ -41,6 +41,7 @@ void ShowWindowBytes(std::deque<std::uint8_t>& bytes, SDL_Window* window) {
 }
 
 int WindowKeys(const char*& problem) {
+  DropXProtocolErrorsThroughQuit();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return kExitFailure;
