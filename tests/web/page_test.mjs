@@ -58,24 +58,35 @@ function ExportedView(picture, view) {
   return output;
 }
 
+// The greys of a PNG (or of the image at a URL of the page), decoded by the
+// browser into a canvas of its size: the red of each pixel.
+async function ImageGreys(page, source) {
+  return page.evaluate(async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const greys = [];
+    let coloured = 0;
+    for (let at = 0; at < rgba.length; at += 4) {
+      if (rgba[at] !== rgba[at + 1] || rgba[at] !== rgba[at + 2] || rgba[at + 3] !== 255) coloured += 1;
+      greys.push(rgba[at]);
+    }
+    return { width: canvas.width, height: canvas.height, greys, coloured };
+  }, source);
+}
+
 // The lit dots of a PNG that gavtool exported, as one byte (0 or 1) a dot,
 // decoded by the browser into a canvas of the same size.
 async function ExpectedDots(page, pngPath) {
   const url = "data:image/png;base64," + readFileSync(pngPath).toString("base64");
-  return page.evaluate(async (source) => {
-    const image = new Image();
-    image.src = source;
-    await image.decode();
-    const canvas = document.createElement("canvas");
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext("2d");
-    context.drawImage(image, 0, 0);
-    const rgba = context.getImageData(0, 0, image.width, image.height).data;
-    const dots = [];
-    for (let at = 0; at < rgba.length; at += 4) dots.push(rgba[at] > 127 ? 1 : 0);
-    return { width: image.width, height: image.height, dots: dots.join("") };
-  }, url);
+  const { width, height, greys } = await ImageGreys(page, url);
+  return { width, height, dots: greys.map((grey) => (grey > 127 ? 1 : 0)).join("") };
 }
 
 // The monitor's backing store as the same dots; every pixel must be pure
@@ -383,6 +394,47 @@ test("F1 gives a print job whose bytes are gavtool's mode-1 stream", async () =>
   assert.equal(job.name, "gav-print-1.prn");
   assert.match(job.href, /^blob:/);
   assert.ok(Buffer.from(job.bytes).equals(readFileSync(expected)), "the job differs from gavtool print");
+  await page.close();
+});
+
+test("each print job has a preview: the page gavtool preview --dpi 72 draws of its stream", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  await page.keyboard.press("F1");
+  await page.waitForSelector("a.print-job");
+  await page.waitForFunction(() => {
+    const image = document.querySelector("img.print-preview");
+    return image && image.src.startsWith("blob:") && image.complete && image.naturalWidth > 0;
+  });
+  const job = await page.$eval("a.print-job", async (link) =>
+    Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())));
+  const stream = join(work, "tray-job.prn");
+  writeFileSync(stream, Buffer.from(job));
+  const expectedPng = join(work, "tray-job-72.png");
+  Gavtool("preview", "--dpi", "72", stream, expectedPng);
+  const source = await page.$eval("img.print-preview", (image) => image.src);
+  assert.equal(await page.$eval("a.print-preview-link", (link) => link.href), source,
+               "the link opens the preview's own image");
+  const shown = await ImageGreys(page, source);
+  const expected = await ImageGreys(page, "data:image/png;base64," + readFileSync(expectedPng).toString("base64"));
+  // A letter sheet at 72 dots an inch.
+  assert.deepEqual([shown.width, shown.height], [612, 792]);
+  assert.equal(shown.coloured, 0, "every pixel is an opaque grey");
+  // The top left corner lies in the margin: bare paper.
+  assert.equal(shown.greys[0], 255);
+  // Ink lies only where the head prints: from the left margin, 1/4 inch
+  // (18 pixels) in, across 8 inches (576 pixels).
+  let leftmost = shown.width;
+  let rightmost = -1;
+  shown.greys.forEach((grey, at) => {
+    if (grey === 255) return;
+    leftmost = Math.min(leftmost, at % shown.width);
+    rightmost = Math.max(rightmost, at % shown.width);
+  });
+  assert.ok(rightmost >= 0, "the preview has ink");
+  assert.ok(leftmost >= 18 && rightmost < 18 + 576, `ink from x ${leftmost} to ${rightmost}`);
+  const differing = shown.greys.findIndex((grey, at) => grey !== expected.greys[at]);
+  assert.equal(differing, -1, `pixel ${differing} differs from gavtool preview`);
   await page.close();
 });
 

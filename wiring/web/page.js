@@ -8,15 +8,67 @@
 // them starts one.
 var GavTray = (function () {
   let jobs = 0;
+
+  // The printed page's greys as an image: drawn into a canvas of the page's
+  // pixels, then made a PNG the visitor can open large or print.
+  function PreviewImage(page, image, link) {
+    const canvas = document.createElement("canvas");
+    canvas.width = page.width;
+    canvas.height = page.height;
+    const context = canvas.getContext("2d");
+    const picture = context.createImageData(page.width, page.height);
+    for (let at = 0; at < page.pixels.length; at += 1) {
+      const grey = page.pixels[at];
+      picture.data.set([grey, grey, grey, 255], at * 4);
+    }
+    context.putImageData(picture, 0, 0);
+    canvas.toBlob((png) => {
+      const url = URL.createObjectURL(png);
+      image.src = url;
+      link.href = url;
+    }, "image/png");
+  }
+
+  // Prints one job's page through the browser's print dialog: the page's
+  // print style shows only the preview marked for printing.
+  function PrintPreview(image) {
+    for (const marked of document.querySelectorAll(".print-preview.printing")) {
+      marked.classList.remove("printing");
+    }
+    image.classList.add("printing");
+    window.print();
+  }
+
   return {
-    add(bytes) {
+    add(bytes, page) {
       jobs += 1;
+      const entry = document.createElement("div");
+      entry.className = "print-entry";
       const link = document.createElement("a");
       link.className = "print-job";
       link.download = "gav-print-" + jobs + ".prn";
       link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
       link.textContent = "Hard copy " + jobs + " (" + link.download + ", " + bytes.length + " bytes)";
-      document.getElementById("print-tray").appendChild(link);
+      const large = document.createElement("a");
+      large.className = "print-preview-link";
+      large.target = "_blank";
+      large.title = "The printed page of hard copy " + jobs + ", large";
+      const image = document.createElement("img");
+      image.className = "print-preview";
+      image.alt = "The page hard copy " + jobs + " prints";
+      image.width = page.width;
+      image.height = page.height;
+      large.appendChild(image);
+      const print = document.createElement("button");
+      print.type = "button";
+      print.textContent = "Print the page";
+      print.addEventListener("click", (event) => {
+        event.currentTarget.blur();
+        PrintPreview(image);
+      });
+      entry.append(link, large, print);
+      document.getElementById("print-tray").appendChild(entry);
+      PreviewImage(page, image, large);
     },
   };
 })();
