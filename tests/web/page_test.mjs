@@ -12,6 +12,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { deflateSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -435,6 +436,95 @@ test("each print job has a preview: the page gavtool preview --dpi 72 draws of i
   assert.ok(leftmost >= 18 && rightmost < 18 + 576, `ink from x ${leftmost} to ${rightmost}`);
   const differing = shown.greys.findIndex((grey, at) => grey !== expected.greys[at]);
   assert.equal(differing, -1, `pixel ${differing} differs from gavtool preview`);
+  await page.close();
+});
+
+// An image the page's own canvas encodes (so the browser surely decodes
+// it): width x height pixels of a colour, or a grey, gradient.
+async function CanvasImage(page, type, width, height, grey) {
+  return Buffer.from(await page.evaluate(async ([kind, w, h, onlyGrey]) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext("2d");
+    const pixels = context.createImageData(w, h);
+    for (let y = 0; y < h; y += 1) {
+      for (let x = 0; x < w; x += 1) {
+        const red = (x * 255 / (w - 1)) | 0;
+        const colour = onlyGrey ? [red, red, red] : [red, (y * 255 / (h - 1)) | 0, (x * y) % 256];
+        pixels.data.set([...colour, 255], (y * w + x) * 4);
+      }
+    }
+    context.putImageData(pixels, 0, 0);
+    const blob = await new Promise((done) => canvas.toBlob(done, kind, 0.9));
+    return Array.from(new Uint8Array(await blob.arrayBuffer()));
+  }, [type, width, height, grey]));
+}
+
+const FolderFile = (page, name) =>
+  page.evaluate((path) => (FS.analyzePath(path).exists ? Array.from(FS.readFile(path)) : null),
+                "/gav/" + name);
+
+for (const [name, type, grey, picture] of [["colour.png", "image/png", false, "COLOUR.PIC"],
+                                           ["grey.jpg", "image/jpeg", true, "GREY.PIC"]]) {
+  test(`a picked ${name} becomes ${picture}, the bytes gavtool import makes of it`, async () => {
+    const page = await Open("?open=");
+    const image = await CanvasImage(page, type, 300, 200, grey);
+    const imagePath = join(work, name);
+    writeFileSync(imagePath, image);
+    const expected = join(work, "expected-" + picture);
+    Gavtool("import", imagePath, expected);
+    await page.setInputFiles("#open-files", imagePath);
+    await AwaitFrames(page, 1);
+    assert.match(await page.$eval("#run-state", (state) => state.textContent), new RegExp("gav " + picture));
+    const bytes = await FolderFile(page, picture);
+    assert.ok(bytes !== null, `${picture} is not in the folder`);
+    assert.ok(Buffer.from(bytes).equals(readFileSync(expected)), `${picture} differs from gavtool import`);
+    await page.close();
+  });
+}
+
+// A PNG of width x height one-bit grey pixels, all black: small however large.
+function BlackPng(width, height) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (kind, data) => {
+    const body = Buffer.concat([Buffer.from(kind, "latin1"), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(crc(body));
+    return Buffer.concat([length, body, sum]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([1, 0, 0, 0, 0], 8);  // one bit of grey, no interlace
+  const row = Buffer.alloc(1 + Math.ceil(width / 8));
+  const rows = Buffer.alloc(row.length * height);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+                        chunk("IHDR", header), chunk("IDAT", deflateSync(rows, { level: 9 })),
+                        chunk("IEND", Buffer.alloc(0))]);
+}
+
+test("a 20000 x 20000 image is refused with a message beside the monitor", async () => {
+  const imagePath = join(work, "huge.png");
+  writeFileSync(imagePath, BlackPng(20000, 20000));
+  const page = await Open("?open=");
+  await page.setInputFiles("#open-files", imagePath);
+  await page.waitForFunction(() => document.getElementById("page-message").textContent !== "");
+  assert.equal(await page.$eval("#page-message", (message) => message.textContent),
+               "huge.png: the image is 20000 x 20000 pixels, too large to import");
+  assert.equal(await FolderFile(page, "HUGE.PIC"), null);
+  assert.equal(await page.$eval("#monitor", (m) => m.dataset.exitCode), undefined, "no run started");
   await page.close();
 });
 
