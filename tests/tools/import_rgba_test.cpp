@@ -74,6 +74,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, RgbaImport,
                                                     }}),
                          [](const auto& test_case) { return test_case.param.name; });
 
+TEST(RgbaImport, AnExportedPictureComesBackAsItWas) {
+  // Every grade's grey (0 36 73 109 146 182 219 255) in every pixel
+  // position's turn, as gavtool export writes a whole picture.
+  constexpr std::uint8_t kGradeGreys[] = {0, 36, 73, 109, 146, 182, 219, 255};
+  std::vector<std::uint8_t> rgba;
+  Picture expected;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const int grade = (x / 3 + y * 5) % 8;
+      const std::uint8_t grey = kGradeGreys[grade];
+      rgba.insert(rgba.end(), {grey, grey, grey, 255});
+      SetGrade(expected, x, y, grade);
+    }
+  EXPECT_EQ(tool::ImportRgba(rgba, 256, 256, tool::ImportOptions{}), expected);
+}
+
 TEST(RgbaImport, TransparentPixelsAreTheWhiteBackground) {
   // 256 x 256 is a whole picture's own pixels: each is one grade.
   const std::vector<std::uint8_t> clear(256 * 256 * 4, 0);

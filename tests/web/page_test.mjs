@@ -484,6 +484,18 @@ for (const [name, type, grey, picture] of [["colour.png", "image/png", false, "C
   });
 }
 
+test("a picked export of CHART.PIC gives back CHART.PIC itself", async () => {
+  const exported = join(work, "chart-export.png");
+  Gavtool("export", join(samples, "CHART.PIC"), exported);
+  const page = await Open("?open=");
+  await page.setInputFiles("#open-files", exported);
+  await AwaitFrames(page, 1);
+  const bytes = await FolderFile(page, "CHART-EXPORT.PIC");
+  assert.ok(bytes !== null && Buffer.from(bytes).equals(readFileSync(join(samples, "CHART.PIC"))),
+            "the picture differs from CHART.PIC");
+  await page.close();
+});
+
 // A PNG of width x height one-bit grey pixels, all black: small however large.
 function BlackPng(width, height) {
   const crcTable = Array.from({ length: 256 }, (_, n) => {

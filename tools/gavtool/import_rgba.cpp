@@ -31,7 +31,10 @@ Picture ImportRgba(std::span<const std::uint8_t> rgba, int width, int height,
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* pixel = &rgba[row_bytes * static_cast<std::size_t>(y)];
     for (int x = 0; x < width; ++x, pixel += kRgbaChannels) {
-      const float luma = Luma(pixel[0], pixel[1], pixel[2]);
+      // A grey pixel keeps its grey, as a grey image's do: the luma's float
+      // weights would move some greys (109, a grade's) off by a fraction.
+      const bool grey_pixel = pixel[0] == pixel[1] && pixel[1] == pixel[2];
+      const float luma = grey_pixel ? pixel[0] : Luma(pixel[0], pixel[1], pixel[2]);
       // An opaque pixel is an RGB image's pixel: no background under it.
       grey[static_cast<std::size_t>(x)] =
           pixel[3] == 255 ? luma : OverBackground(luma, pixel[3] / 255.0F, decoding.background);

@@ -1,9 +1,11 @@
 // import of an image another program has already decoded: 8-bit RGBA rows,
-// top first, not premultiplied (what a browser's canvas gives). Each pixel's
-// grey is the luma gavtool's decoders take of a colour pixel, an opaque one
-// as it is and a transparent one laid over the background; the rest is
-// import's own, so the picture is the one `gavtool import` makes of an
-// image of these pixels. It decodes no format.
+// top first, not premultiplied (what a browser's canvas gives). A pixel of
+// three equal channels is the grey gavtool takes of a grey image, any other
+// the luma it takes of a colour pixel; an opaque pixel as it is, a
+// transparent one laid over the background. The rest is import's own, so
+// the picture is the one `gavtool import` makes of a grey or RGB image of
+// these pixels, and an exported picture comes back as it was. It decodes no
+// format.
 #pragma once
 
 #include <cstdint>
