@@ -11,8 +11,10 @@ namespace gav {
 namespace {
 
 // clang-format off
-EM_JS(void, HandJobToTray, (const std::uint8_t* bytes, std::size_t count), {
-  GavTray.add(HEAPU8.slice(bytes, bytes + count));
+EM_JS(void, HandJobToTray, (const std::uint8_t* bytes, std::size_t count,
+                            const std::uint8_t* page, int width, int height), {
+  GavTray.add(HEAPU8.slice(bytes, bytes + count),
+              { pixels: HEAPU8.slice(page, page + width * height), width, height });
 });
 // clang-format on
 
@@ -33,7 +35,11 @@ std::uint8_t PrintTray::PrintCharacter(std::uint8_t byte) {
 }
 
 void PrintTray::Close() {
-  if (open_ && presence_ == TrayPresence::kPrinter) HandJobToTray(job_.data(), job_.size());
+  if (open_ && presence_ == TrayPresence::kPrinter) {
+    const RenderedPage page = renderer_(job_, kTrayPreviewDpi);
+    HandJobToTray(job_.data(), job_.size(), page.pixels.data(), page.width,
+                  page.sheet_height * page.sheets);
+  }
   open_ = false;
   job_.clear();
 }

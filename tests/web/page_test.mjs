@@ -12,6 +12,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { deflateSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -58,24 +59,35 @@ function ExportedView(picture, view) {
   return output;
 }
 
+// The greys of a PNG (or of the image at a URL of the page), decoded by the
+// browser into a canvas of its size: the red of each pixel.
+async function ImageGreys(page, source) {
+  return page.evaluate(async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const greys = [];
+    let coloured = 0;
+    for (let at = 0; at < rgba.length; at += 4) {
+      if (rgba[at] !== rgba[at + 1] || rgba[at] !== rgba[at + 2] || rgba[at + 3] !== 255) coloured += 1;
+      greys.push(rgba[at]);
+    }
+    return { width: canvas.width, height: canvas.height, greys, coloured };
+  }, source);
+}
+
 // The lit dots of a PNG that gavtool exported, as one byte (0 or 1) a dot,
 // decoded by the browser into a canvas of the same size.
 async function ExpectedDots(page, pngPath) {
   const url = "data:image/png;base64," + readFileSync(pngPath).toString("base64");
-  return page.evaluate(async (source) => {
-    const image = new Image();
-    image.src = source;
-    await image.decode();
-    const canvas = document.createElement("canvas");
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext("2d");
-    context.drawImage(image, 0, 0);
-    const rgba = context.getImageData(0, 0, image.width, image.height).data;
-    const dots = [];
-    for (let at = 0; at < rgba.length; at += 4) dots.push(rgba[at] > 127 ? 1 : 0);
-    return { width: image.width, height: image.height, dots: dots.join("") };
-  }, url);
+  const { width, height, greys } = await ImageGreys(page, url);
+  return { width, height, dots: greys.map((grey) => (grey > 127 ? 1 : 0)).join("") };
 }
 
 // The monitor's backing store as the same dots; every pixel must be pure
@@ -383,6 +395,148 @@ test("F1 gives a print job whose bytes are gavtool's mode-1 stream", async () =>
   assert.equal(job.name, "gav-print-1.prn");
   assert.match(job.href, /^blob:/);
   assert.ok(Buffer.from(job.bytes).equals(readFileSync(expected)), "the job differs from gavtool print");
+  await page.close();
+});
+
+test("each print job has a preview: the page gavtool preview --dpi 72 draws of its stream", async () => {
+  const page = await Open();
+  await AwaitFrames(page, 1);
+  await page.keyboard.press("F1");
+  await page.waitForSelector("a.print-job");
+  await page.waitForFunction(() => {
+    const image = document.querySelector("img.print-preview");
+    return image && image.src.startsWith("blob:") && image.complete && image.naturalWidth > 0;
+  });
+  const job = await page.$eval("a.print-job", async (link) =>
+    Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())));
+  const stream = join(work, "tray-job.prn");
+  writeFileSync(stream, Buffer.from(job));
+  const expectedPng = join(work, "tray-job-72.png");
+  Gavtool("preview", "--dpi", "72", stream, expectedPng);
+  const source = await page.$eval("img.print-preview", (image) => image.src);
+  assert.equal(await page.$eval("a.print-preview-link", (link) => link.href), source,
+               "the link opens the preview's own image");
+  const shown = await ImageGreys(page, source);
+  const expected = await ImageGreys(page, "data:image/png;base64," + readFileSync(expectedPng).toString("base64"));
+  // A letter sheet at 72 dots an inch.
+  assert.deepEqual([shown.width, shown.height], [612, 792]);
+  assert.equal(shown.coloured, 0, "every pixel is an opaque grey");
+  // The top left corner lies in the margin: bare paper.
+  assert.equal(shown.greys[0], 255);
+  // Ink lies only where the head prints: from the left margin, 1/4 inch
+  // (18 pixels) in, across 8 inches (576 pixels).
+  let leftmost = shown.width;
+  let rightmost = -1;
+  shown.greys.forEach((grey, at) => {
+    if (grey === 255) return;
+    leftmost = Math.min(leftmost, at % shown.width);
+    rightmost = Math.max(rightmost, at % shown.width);
+  });
+  assert.ok(rightmost >= 0, "the preview has ink");
+  assert.ok(leftmost >= 18 && rightmost < 18 + 576, `ink from x ${leftmost} to ${rightmost}`);
+  const differing = shown.greys.findIndex((grey, at) => grey !== expected.greys[at]);
+  assert.equal(differing, -1, `pixel ${differing} differs from gavtool preview`);
+  await page.close();
+});
+
+// An image the page's own canvas encodes (so the browser surely decodes
+// it): width x height pixels of a colour, or a grey, gradient.
+async function CanvasImage(page, type, width, height, grey) {
+  return Buffer.from(await page.evaluate(async ([kind, w, h, onlyGrey]) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext("2d");
+    const pixels = context.createImageData(w, h);
+    for (let y = 0; y < h; y += 1) {
+      for (let x = 0; x < w; x += 1) {
+        const red = (x * 255 / (w - 1)) | 0;
+        const colour = onlyGrey ? [red, red, red] : [red, (y * 255 / (h - 1)) | 0, (x * y) % 256];
+        pixels.data.set([...colour, 255], (y * w + x) * 4);
+      }
+    }
+    context.putImageData(pixels, 0, 0);
+    const blob = await new Promise((done) => canvas.toBlob(done, kind, 0.9));
+    return Array.from(new Uint8Array(await blob.arrayBuffer()));
+  }, [type, width, height, grey]));
+}
+
+const FolderFile = (page, name) =>
+  page.evaluate((path) => (FS.analyzePath(path).exists ? Array.from(FS.readFile(path)) : null),
+                "/gav/" + name);
+
+for (const [name, type, grey, picture] of [["colour.png", "image/png", false, "COLOUR.PIC"],
+                                           ["grey.jpg", "image/jpeg", true, "GREY.PIC"]]) {
+  test(`a picked ${name} becomes ${picture}, the bytes gavtool import makes of it`, async () => {
+    const page = await Open("?open=");
+    const image = await CanvasImage(page, type, 300, 200, grey);
+    const imagePath = join(work, name);
+    writeFileSync(imagePath, image);
+    const expected = join(work, "expected-" + picture);
+    Gavtool("import", imagePath, expected);
+    await page.setInputFiles("#open-files", imagePath);
+    await AwaitFrames(page, 1);
+    assert.match(await page.$eval("#run-state", (state) => state.textContent), new RegExp("gav " + picture));
+    const bytes = await FolderFile(page, picture);
+    assert.ok(bytes !== null, `${picture} is not in the folder`);
+    assert.ok(Buffer.from(bytes).equals(readFileSync(expected)), `${picture} differs from gavtool import`);
+    await page.close();
+  });
+}
+
+test("a picked export of CHART.PIC gives back CHART.PIC itself", async () => {
+  const exported = join(work, "chart-export.png");
+  Gavtool("export", join(samples, "CHART.PIC"), exported);
+  const page = await Open("?open=");
+  await page.setInputFiles("#open-files", exported);
+  await AwaitFrames(page, 1);
+  const bytes = await FolderFile(page, "CHART-EXPORT.PIC");
+  assert.ok(bytes !== null && Buffer.from(bytes).equals(readFileSync(join(samples, "CHART.PIC"))),
+            "the picture differs from CHART.PIC");
+  await page.close();
+});
+
+// A PNG of width x height one-bit grey pixels, all black: small however large.
+function BlackPng(width, height) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (kind, data) => {
+    const body = Buffer.concat([Buffer.from(kind, "latin1"), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(crc(body));
+    return Buffer.concat([length, body, sum]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([1, 0, 0, 0, 0], 8);  // one bit of grey, no interlace
+  const row = Buffer.alloc(1 + Math.ceil(width / 8));
+  const rows = Buffer.alloc(row.length * height);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+                        chunk("IHDR", header), chunk("IDAT", deflateSync(rows, { level: 9 })),
+                        chunk("IEND", Buffer.alloc(0))]);
+}
+
+test("a 20000 x 20000 image is refused with a message beside the monitor", async () => {
+  const imagePath = join(work, "huge.png");
+  writeFileSync(imagePath, BlackPng(20000, 20000));
+  const page = await Open("?open=");
+  await page.setInputFiles("#open-files", imagePath);
+  await page.waitForFunction(() => document.getElementById("page-message").textContent !== "");
+  assert.equal(await page.$eval("#page-message", (message) => message.textContent),
+               "huge.png: the image is 20000 x 20000 pixels, too large to import");
+  assert.equal(await FolderFile(page, "HUGE.PIC"), null);
+  assert.equal(await page.$eval("#monitor", (m) => m.dataset.exitCode), undefined, "no run started");
   await page.close();
 });
 

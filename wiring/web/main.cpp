@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "paper/rendered_page.h"
 #include "platform/browser/canvas_display.h"
 #include "platform/browser/dom_keyboard.h"
 #include "platform/browser/print_tray.h"
@@ -24,7 +25,8 @@ namespace {
 // The devices of one run. The pictures and HERC.BGI are in the current
 // directory (the page's folder in memory), so the driver is found there.
 struct PageDevices {
-  explicit PageDevices(TrayPresence presence) : report(console), printer(presence) {
+  explicit PageDevices(TrayPresence presence)
+      : report(console), printer(presence, paper::RenderPage) {
     files.SetBreakCheck([this] { return keyboard.BreakPending(); });
   }
   Devices All() {
